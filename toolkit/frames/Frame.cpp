@@ -5,6 +5,7 @@
 #include <new>
 
 #include "framework/services/MessagingServer.h"
+#include "toolkit/drawing/OGWorld.h"
 #include "toolkit/frames/ScopedValue.h"
 
 namespace {
