@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/services/FourCC.h"
-#include "toolkit/editor/TextEditDialogUser.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 #include "toolkit/frames/Frame.h"
 
 class OGWorld;

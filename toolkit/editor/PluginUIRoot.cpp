@@ -4,9 +4,9 @@
 
 #include "framework/services/MessagingServer.h"
 #include "framework/services/TimerManager.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 #include "toolkit/editor/EntryFailureTexts.h"
 #include "toolkit/editor/ParameterHighlights.h"
-#include "toolkit/editor/TextEditDialogUser.h"
 #include "toolkit/frames/Frame.h"
 
 PluginUIRoot::PluginUIRoot(PluginCoreInterface* core, PluginServices* services, const Rect& editorRect)

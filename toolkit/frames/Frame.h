@@ -6,6 +6,7 @@
 
 #include "toolkit/drawing/DrawContext.h"
 #include "toolkit/frames/FrameOverlay.h"
+#include "toolkit/frames/FrameRoot.h"
 
 struct MessageClass;
 class PluginUIRoot;
@@ -57,9 +58,10 @@ class Frame {
 
   Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
         std::uint32_t flags, std::int32_t id);
-  // The root frame of an editor root.
-  Frame(PluginUIRoot* root, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-        std::uint32_t flags, std::int32_t id);
+  // The root frame of an editor root: the same object as the editor sees it (GetRoot) and as the
+  // frame tree does.
+  Frame(PluginUIRoot* root, FrameRoot& tree, std::int32_t x, std::int32_t y, std::int32_t width,
+        std::int32_t height, std::uint32_t flags, std::int32_t id);
   virtual ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
@@ -153,6 +155,7 @@ class Frame {
   Point mChildOffset{};
   MessageClass* mMsgClass{nullptr};
   PluginUIRoot* mRoot{nullptr};
+  FrameRoot* mTree{nullptr};
   Rect mGlobalRect{};
   std::int32_t mX{0};
   std::int32_t mY{0};
