@@ -154,11 +154,11 @@ void PluginUIRoot::ForgetFrame(Frame* frame) noexcept {
 // Parameter highlights.
 
 std::unique_ptr<FrameOverlay> PluginUIRoot::CreateParameterHighlighter(std::int32_t, std::int32_t type,
-                                                                       std::int32_t mode) {
+                                                                       HighlightMode mode) {
   return std::make_unique<DefaultParameterHighlighter>(type, mode);
 }
 
-void PluginUIRoot::BindFrameToParameter(Frame* frame, std::int32_t parameterId, std::int32_t mode) {
+void PluginUIRoot::BindFrameToParameter(Frame* frame, std::int32_t parameterId, HighlightMode mode) {
   mHighlights.Bind(frame, parameterId, mode);
 }
 

@@ -116,13 +116,13 @@ class PluginUIRoot : public PluginUIRootInterface,
   void ForgetFrame(Frame* frame) noexcept override;
 
   // Parameter highlights (HighlightBindings.h says how they show); a destroyed frame is unbound.
-  void BindFrameToParameter(Frame* frame, std::int32_t parameterId, std::int32_t mode);
+  void BindFrameToParameter(Frame* frame, std::int32_t parameterId, HighlightMode mode);
   // parameterId -1: every parameter.
   void UnbindFrameFromParameter(Frame* frame, std::int32_t parameterId);
   // An index out of range is ignored.
   void SetParameterHighlight(std::int32_t index, bool on, std::int32_t type);
   virtual std::unique_ptr<FrameOverlay> CreateParameterHighlighter(std::int32_t index, std::int32_t type,
-                                                                   std::int32_t mode);
+                                                                   HighlightMode mode);
   bool IsDoubleClick() const { return mDoubleClick; }
 
   PluginCoreInterface* GetCore() const { return mCore; }
@@ -188,7 +188,7 @@ class PluginUIRoot : public PluginUIRootInterface,
   UpdateSet mUpdateSet{};
   PixMapCache mPixMaps{[this](std::int32_t bitmapId) { return CreatePixMapFromResource(bitmapId); }};
   MouseTargets mMouse{};
-  HighlightBindings mHighlights{[this](std::int32_t index, std::int32_t type, std::int32_t mode) {
+  HighlightBindings mHighlights{[this](std::int32_t index, std::int32_t type, HighlightMode mode) {
     return CreateParameterHighlighter(index, type, mode);
   }};
   ErrorQueue mErrors{};  // also holds the open flag

@@ -372,7 +372,7 @@ bool Frame::RestoreCursor() {
 }
 
 void Frame::Draw(DrawContext&, const Rect&) {}
-void Frame::Mouse(std::int32_t, std::int32_t, std::int32_t) {}
+void Frame::Mouse(MouseKind, std::int32_t, std::int32_t) {}
 void Frame::ActiveChanged(bool) {}
 void Frame::Resized() {}
 void Frame::WillMove() {}

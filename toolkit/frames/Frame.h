@@ -28,6 +28,7 @@ class Frame {
     kInvalidateOnActive = 0x20,
     kTransparent = 0x80,              // redrawn by redrawing the parent over the same area
     kBuffered = 0x100,                // drawn into the back buffer, then copied to the window
+    kInert = 0x200,                   // set by the scope and the meters' frames; nothing reads it
     kExclusionPriorityMask = 0x3000,  // 1 to 3: a modal frame
   };
 
@@ -44,7 +45,7 @@ class Frame {
   };
 
   struct MouseEvent {
-    std::int32_t kind{kMouseDown};
+    MouseKind kind{kMouseDown};
     std::int32_t x{0};  // local
     std::int32_t y{0};
   };
@@ -81,7 +82,7 @@ class Frame {
   virtual void SetCursor(std::int16_t cursorId, bool force);
   virtual bool RestoreCursor();
   virtual void Draw(DrawContext& context, const Rect& area);
-  virtual void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y);
+  virtual void Mouse(MouseKind kind, std::int32_t x, std::int32_t y);
   virtual void ActiveChanged(bool on);
   virtual void Resized();
   virtual void WillMove();
