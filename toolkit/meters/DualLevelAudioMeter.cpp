@@ -75,7 +75,7 @@ void DualLevelAudioMeter::SetLevels(float level0, float level1) {
   UpdatePeaks(now);
   if (PictureOfNow() == mPainted) return;
   mChannels = before;  // the draw advances them, whenever it comes
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 std::int32_t DualLevelAudioMeter::LevelToPixel(float db) const {
@@ -240,7 +240,7 @@ void DualLevelAudioMeter::ResetPeak(std::int32_t channel) {
   if (!IsChannel(channel)) return;
   mChannels[channel].peak = kBottom;
   mChannels[channel].holdStart = Clock::GetTimerTick();
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetHoldTime(float seconds, std::int32_t channel) {
@@ -253,12 +253,12 @@ void DualLevelAudioMeter::SetPeakReleaseTime(float seconds, std::int32_t channel
 
 void DualLevelAudioMeter::SetPeakMarkerThickness(std::int16_t pixels) {
   mPeakThickness = pixels;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetSecondaryThickness(std::int16_t pixels) {
   mSecondaryThickness = pixels;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetZoneThreshold(std::int32_t zone, float db, bool redraw) {
@@ -272,7 +272,7 @@ void DualLevelAudioMeter::SetZoneThreshold(std::int32_t zone, float db, bool red
   }
   mZones[zone].threshold = db;
   Restyled();
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void DualLevelAudioMeter::SetZoneColors(std::int32_t zone, Color bar, Color peak, const Color* hold) {

@@ -18,7 +18,7 @@ struct MeterFixture : testing::Test {
   // Each draw runs the ballistics at the current tick.
   void DrawAt(Frame* meter, std::int64_t t) {
     tick.Set(t);
-    meter->Redraw(nullptr, true);
+    meter->Redraw();
     root.Flush();
   }
 };
@@ -55,7 +55,7 @@ TEST_F(MeterFixture, LevelToPixelTable) {
       EXPECT_EQ(meter->LevelToPixel(db), 0) << curve << " " << db;
   }
   meter->SetLevel(-20.0f);
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();
 }
 

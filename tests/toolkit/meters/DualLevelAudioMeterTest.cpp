@@ -246,9 +246,9 @@ TEST_F(DualFixture, ScaleMarksAndRepeatedDrawsInOneTick) {
   EXPECT_EQ(root.WindowPixel(10 + 37, 13), 0u);
   EXPECT_EQ(root.WindowPixel(10 + 98, 11), 0xFF0000u);
   const float peak = meter->GetPeak(0);
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();  // no tick between the draws: the peak stays, nothing divides by zero
   EXPECT_EQ(meter->GetPeak(0), peak);
 }
