@@ -310,7 +310,7 @@ TEST_F(DualFixture, ARedrawWithoutLevelsMovesNothing) {
   const Surface& s = root.Window().GetSurface();
   const std::vector<std::uint32_t> shown(s.pixels, s.pixels + s.stride * s.height);
   tick.Set(2000);
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();
   EXPECT_EQ(meter->GetPeak(0), -6.0f);
   EXPECT_EQ(meter->GetPeak(1), -3.0f);
