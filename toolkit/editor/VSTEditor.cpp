@@ -105,10 +105,10 @@ void VSTEditor::idle() {
       // A capture given up without a release (its frame disabled, hidden or gone) ends the drag here.
       EndDrag();
       {
-        DrawingScope scope(*this, IsPainted());
+        DrawingScope scope(*this, IsPainted() ? kFlush : kNoFlush);
         Idle();
         // What the timers and messages invalidated is drawn now, not one idle later.
-        if (IsPainted() && !GetUpdateSet().empty()) DrawingScope flush(*this, true);
+        if (IsPainted() && !GetUpdateSet().empty()) DrawingScope flush(*this, kFlush);
       }
       Present();
       TellUserChange();
@@ -123,7 +123,7 @@ void VSTEditor::HandlePaint() {
   EntryLock lock(*this);
   if (!lock.Held()) return;
   try {
-    DrawingScope scope(*this, false);
+    DrawingScope scope(*this, kNoFlush);
     DrawRect(GetEditorRect());  // the whole editor, whatever the window asked for
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kPaint);
@@ -139,7 +139,7 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   mDragHoldsMutex = true;
   mUserChange.Before(false);
   try {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     MouseDown(x, y);
     // Only a press that gave a frame the capture keeps the mutex until its release.
     if (!GetMouseCaptureFrame()) EndDrag();
@@ -167,7 +167,7 @@ void VSTEditor::HandleMouseMove(Point point) {
   // Timers and messages, not before the first paint.
   if (!lock.Held() || !IsOpen() || !IsPainted()) return;
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseMove(point);
   }
   Present();
@@ -179,7 +179,7 @@ void VSTEditor::HandleActivate() {
   EntryLock lock(*this);
   if (!lock.Held() || !IsOpen()) return;
   try {
-    DrawingScope scope(*this, IsPainted());
+    DrawingScope scope(*this, IsPainted() ? kFlush : kNoFlush);
     SetActive(true);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kActivate);
@@ -191,7 +191,7 @@ void VSTEditor::HandleDeactivate() {
   EntryLock lock(*this);
   if (!lock.Held() || !IsOpen()) return;
   try {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     SetActive(false);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kDeactivate);
@@ -201,7 +201,7 @@ void VSTEditor::HandleDeactivate() {
 
 void VSTEditor::CapturedMouseMove(Point point) {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseMove(point);
   }
   Present();
@@ -209,7 +209,7 @@ void VSTEditor::CapturedMouseMove(Point point) {
 
 void VSTEditor::CapturedMouseUp(Point point) {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseUp(point);
   }
   // Only the lock a press kept: a release after a press that kept nothing frees nobody's.
@@ -219,7 +219,7 @@ void VSTEditor::CapturedMouseUp(Point point) {
 
 void VSTEditor::CapturedIdle() {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     ProcessTimersAndMessages();
   }
   Present();

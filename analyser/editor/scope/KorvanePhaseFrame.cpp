@@ -96,7 +96,7 @@ void KorvanePhaseFrame::OnTimer() {
     }
   }
   mReady.clear();
-  if (mPicture.Take(mModel, ReadLook())) Redraw(nullptr, true);
+  if (mPicture.Take(mModel, ReadLook())) Redraw();
 }
 
 std::int32_t KorvanePhaseFrame::OnConfigMessage(std::int32_t code) {
@@ -108,7 +108,7 @@ std::int32_t KorvanePhaseFrame::OnConfigMessage(std::int32_t code) {
   // A settings load sends 'gain' but no 'psEn'.
   if (code == KVNPhaseConfig::kScopeEnabledChanged || code == KVNPhaseConfig::kGainMayHaveChanged)
     FollowEnabledFlag();
-  if (code == KVNPhaseConfig::kGainMayHaveChanged) Redraw(nullptr, true);
+  if (code == KVNPhaseConfig::kGainMayHaveChanged) Redraw();
   return 0;
 }
 
