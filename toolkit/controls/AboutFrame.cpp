@@ -50,7 +50,7 @@ void AboutFrame::Mouse(MouseKind kind, std::int32_t, std::int32_t) {
   if (kind != kMouseDown) return;
   if (mUIRoot->IsShiftKeyDown()) {
     mDetails = !mDetails;
-    Redraw(nullptr, true);
+    Redraw();
     return;
   }
   if (mCustomizer && !mCustomizer->MayClose(mShowCount)) return;

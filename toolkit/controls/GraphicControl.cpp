@@ -20,7 +20,7 @@ void GraphicControl::SetValue(std::int32_t value) {
   const FrameWatch watch(*this);
   GenericControl::SetValue(value);
   // A value handler may have deleted the control.
-  if (!watch.IsGone()) Redraw(nullptr, true);
+  if (!watch.IsGone()) Redraw();
 }
 
 void GraphicControl::SetRange(std::int32_t min, std::int32_t max) {
@@ -105,7 +105,7 @@ void GraphicControl::Release(std::int32_t x, std::int32_t y) {
     FinishGesture();
     if (watch.IsGone()) return;
   }
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void GraphicControl::Drag(std::int32_t x, std::int32_t y) {
@@ -150,7 +150,7 @@ void GraphicControl::FinishGesture() noexcept {
 
 void GraphicControl::SetHilite(bool on, bool redraw) {
   mHilite = on;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void GraphicControl::Action(std::int32_t, std::int32_t, std::int32_t, bool) {}

@@ -54,7 +54,7 @@ void PixMapButton::Mouse(MouseKind kind, std::int32_t x, std::int32_t y) {
       mHoverShown = false;
     else if (IsEnabled())
       mHoverShown = IsAcceptedModifierDown();
-    Redraw(nullptr, true);
+    Redraw();
   }
   GraphicControl::Mouse(kind, x, y);
 }

@@ -115,10 +115,10 @@ void PixMapSlider::SetThumbSource(std::int32_t x, std::int32_t y) { mThumb = Poi
 
 void PixMapSlider::SetShowThumb(bool on) {
   mShowThumb = on;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void PixMapSlider::SetTaperCurve(float curve) {
   mTaperCurve = curve;
-  Redraw(nullptr, true);
+  Redraw();
 }

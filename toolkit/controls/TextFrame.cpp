@@ -84,33 +84,33 @@ void TextFrame::SendEdit(std::int32_t code, void* payload) {
 
 void TextFrame::SetFont(std::int32_t font, bool redraw) {
   mFont = font;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetAlignment(std::int16_t alignment, bool redraw) {
   mAlignment = alignment;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetTextOffsets(std::int32_t margin, std::int32_t baseline, bool redraw) {
   mMargin = std::int16_t(margin);
   mBaseline = std::int16_t(baseline);
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetTextColor(Color color, bool redraw) {
   mTextColor = color;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetDisabledTextColor(Color color, bool redraw) {
   mDisabledTextColor = color;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetText(const std::string& text, bool redraw) {
   mText = text;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 StaticTextPMFrame::StaticTextPMFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,

@@ -70,7 +70,7 @@ void DualLevelAudioMeter::SetLevels(float level0, float level1) {
   mLastUpdateTick = now;
   UpdatePeaks(now);
   // A disabled meter shows no levels, and SetEnabled redraws it.
-  if (IsEnabled() && !(PictureOfNow() == mPainted)) Redraw(nullptr, true);
+  if (IsEnabled() && !(PictureOfNow() == mPainted)) Redraw();
 }
 
 std::int32_t DualLevelAudioMeter::LevelToPixel(float db) const {
@@ -234,7 +234,7 @@ void DualLevelAudioMeter::ResetPeak(std::int32_t channel) {
   if (!IsChannel(channel)) return;
   mChannels[channel].peak = kBottom;
   mChannels[channel].holdStart = Clock::GetTimerTick();
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetHoldTime(float seconds, std::int32_t channel) {
@@ -247,12 +247,12 @@ void DualLevelAudioMeter::SetPeakReleaseTime(float seconds, std::int32_t channel
 
 void DualLevelAudioMeter::SetPeakMarkerThickness(std::int16_t pixels) {
   mPeakThickness = pixels;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetSecondaryThickness(std::int16_t pixels) {
   mSecondaryThickness = pixels;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetZoneThreshold(std::int32_t zone, float db, bool redraw) {
@@ -266,7 +266,7 @@ void DualLevelAudioMeter::SetZoneThreshold(std::int32_t zone, float db, bool red
   }
   mZones[zone].threshold = db;
   Restyled();
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void DualLevelAudioMeter::SetZoneColors(std::int32_t zone, Color bar, Color peak, const Color* hold) {

@@ -58,7 +58,7 @@ KVNAlarmedValueDispFrame::~KVNAlarmedValueDispFrame() { StopSubscriptions(); }
 void KVNAlarmedValueDispFrame::SetStatePicture(std::int32_t cell) {
   const std::int32_t n = ClampAlarmSeverity(cell);
   SetBackgroundSource(Point{kCellOrigin.x + n * kCellStep.x, kCellOrigin.y + n * kCellStep.y});
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void KVNAlarmedValueDispFrame::ShowValue(const AlarmRecord* record) {

@@ -97,7 +97,7 @@ void KorvanePhaseFrame::OnTimer() {
     }
   }
   mReady.clear();
-  if (mPicture.Take(mModel, ReadLook())) Redraw(nullptr, true);
+  if (mPicture.Take(mModel, ReadLook())) Redraw();
 }
 
 std::int32_t KorvanePhaseFrame::OnConfigMessage(std::int32_t code) {
@@ -109,7 +109,7 @@ std::int32_t KorvanePhaseFrame::OnConfigMessage(std::int32_t code) {
   if (code == KVNPhaseConfig::kScopeEnabledChanged || code == KVNPhaseConfig::kGainMayHaveChanged)
     FollowEnabledFlag();
   // Whatever paints before the next tick paints the configured picture.
-  if (mPicture.Take(mModel, ReadLook())) Redraw(nullptr, true);
+  if (mPicture.Take(mModel, ReadLook())) Redraw();
   return 0;
 }
 

@@ -69,7 +69,7 @@ TEST_F(TextFixture, DrawsInTheColourOfItsState) {
   root.Window().SetForeColor(kBlack);
   root.Window().FillRect(Rect{0, 0, 160, 60});
   text->SetHideWhenDisabled();
-  text->Redraw(nullptr, true);
+  text->Redraw();
   root.Flush();
   EXPECT_TRUE(colours().empty());
 }

@@ -20,7 +20,7 @@ struct MeterFixture : testing::Test {
   void DrawAt(AudioMeter* meter, std::int64_t t) {
     tick.Set(t);
     meter->SetLevel(meter->GetLevel());
-    meter->Redraw(nullptr, true);
+    meter->Redraw();
     root.Flush();
   }
 };
@@ -57,7 +57,7 @@ TEST_F(MeterFixture, LevelToPixelTable) {
       EXPECT_EQ(meter->LevelToPixel(db), 0) << curve << " " << db;
   }
   meter->SetLevel(-20.0f);
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();
 }
 
@@ -293,7 +293,7 @@ TEST_F(MeterFixture, ARedrawWithoutALevelMovesNothing) {
   const std::vector<std::uint32_t> shown = window();
   tick.Set(2000);
   for (AudioMeter* m : {plain, reduction}) {
-    m->Redraw(nullptr, true);
+    m->Redraw();
     root.Flush();
   }
   EXPECT_EQ(plain->GetDisplayedLevel(), -28.0f);

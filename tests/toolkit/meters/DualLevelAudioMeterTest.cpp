@@ -246,9 +246,9 @@ TEST_F(DualFixture, ScaleMarksAndRepeatedDrawsInOneTick) {
   EXPECT_EQ(root.WindowPixel(10 + 37, 13), 0u);
   EXPECT_EQ(root.WindowPixel(10 + 98, 11), 0xFF0000u);
   const float peak = meter->GetPeak(0);
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();  // no tick between the draws: the peak stays, nothing divides by zero
   EXPECT_EQ(meter->GetPeak(0), peak);
 }
@@ -310,7 +310,7 @@ TEST_F(DualFixture, ARedrawWithoutLevelsMovesNothing) {
   const Surface& s = root.Window().GetSurface();
   const std::vector<std::uint32_t> shown(s.pixels, s.pixels + s.stride * s.height);
   tick.Set(2000);
-  meter->Redraw(nullptr, true);
+  meter->Redraw();
   root.Flush();
   EXPECT_EQ(meter->GetPeak(0), -6.0f);
   EXPECT_EQ(meter->GetPeak(1), -3.0f);
