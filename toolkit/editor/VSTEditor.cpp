@@ -1,5 +1,7 @@
 #include "toolkit/editor/VSTEditor.h"
 
+#include <exception>
+
 #include "framework/core/PluginCoreInterface.h"
 #include "toolkit/editor/EntryFailureTexts.h"
 #include "vst2/HostQuirks.h"
@@ -24,14 +26,12 @@ VSTEditor::VSTEditor(AudioEffect* effect, EditorHost& host, PluginCoreInterface*
 
 VSTEditor::~VSTEditor() { close(); }
 
-VSTEditor::EntryLock::EntryLock(VSTEditor& editor) : mEditor(editor) {
-  mHeld = mEditor.mHost.LockMutexForEntry();
-  if (mHeld) mEditor.SetEditorThread();
+VSTEditor::EntryLock::EntryLock(VSTEditor& editor) : mLock(editor.mHost.GetInstanceLock()) {
+  mLock.LockForEntry();
+  editor.SetEditorThread();
 }
 
-VSTEditor::EntryLock::~EntryLock() {
-  if (mHeld) mEditor.mHost.UnlockMutex();
-}
+VSTEditor::EntryLock::~EntryLock() { mLock.Unlock(); }
 
 bool VSTEditor::getRect(ERect** rect) {
   if (!rect) return false;
@@ -43,7 +43,6 @@ bool VSTEditor::getRect(ERect** rect) {
 
 bool VSTEditor::open(void* parentWindow) {
   EntryLock lock(*this);
-  if (!lock.Held()) return false;
   try {
     mParent = reinterpret_cast<std::uintptr_t>(parentWindow);
     mSystemWindow = parentWindow;
@@ -65,16 +64,27 @@ std::unique_ptr<DrawContext> VSTEditor::CreateWindowContext() {
 
 void VSTEditor::close() {
   // Waits for any other thread's entry to end, then always runs to the end. A drag ends here, as
-  // if released where the pointer was last, whichever thread pressed.
+  // if released where the pointer was last, whichever thread pressed; the editor closes and the
+  // drag's hold goes whatever the frame does with that release.
   EntryLock lock(*this);
   if (!IsOpen()) return;
+  std::exception_ptr failure;
   try {
-    if (mDragHoldsMutex) GetWindow()->EndCapture();
+    if (DragHoldsMutex()) GetWindow()->EndCapture();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
     CloseEditor();
-    mSystemWindow = nullptr;
-    // The drag's hold goes with the editor; the entry's own lock is released last, which applies
-    // a program change that found the mutex busy.
-    EndDrag();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  mSystemWindow = nullptr;
+  // The entry's own lock is released last, which applies a program change that found it busy.
+  EndDrag();
+  // Told once the editor is closed: a panel in it would go with it.
+  try {
+    if (failure) std::rethrow_exception(failure);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kClose);
   }
@@ -87,7 +97,7 @@ void VSTEditor::Present() {
 void VSTEditor::idle() {
   EntryLock lock(*this);
   // A host that answers audioMasterIdle with effEditIdle finds the idle already running.
-  if (!lock.Held() || mInIdle || !IsOpen()) return;
+  if (mInIdle || !IsOpen()) return;
   mInIdle = true;
   try {
     GetWindow()->PumpEvents();
@@ -116,7 +126,6 @@ void VSTEditor::idle() {
 
 void VSTEditor::HandlePaint() {
   EntryLock lock(*this);
-  if (!lock.Held()) return;
   try {
     DrawingScope scope(*this, false);
     DrawRect(GetEditorRect());  // the whole editor, whatever the window asked for
@@ -128,10 +137,9 @@ void VSTEditor::HandlePaint() {
 
 void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   EntryLock lock(*this);
-  if (!lock.Held() || !IsOpen() || mDragHoldsMutex) return;
-  // The drag's hold of the mutex, kept past this entry when a frame takes the capture.
-  mHost.HoldMutex(true);
-  mDragHoldsMutex = true;
+  if (!IsOpen() || DragHoldsMutex()) return;
+  // The drag's hold of the lock, kept past this entry when a frame takes the capture.
+  mHost.GetInstanceLock().SetHold(true);
   try {
     DrawingScope scope(*this, true);
     MouseDown(x, y);
@@ -144,16 +152,12 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   Present();
 }
 
-void VSTEditor::EndDrag() {
-  if (!mDragHoldsMutex) return;
-  mDragHoldsMutex = false;
-  mHost.HoldMutex(false);
-}
+void VSTEditor::EndDrag() { mHost.GetInstanceLock().SetHold(false); }
 
 void VSTEditor::HandleMouseMove(Point point) {
   EntryLock lock(*this);
   // Timers and messages, not before the first paint.
-  if (!lock.Held() || !IsOpen() || !IsPainted()) return;
+  if (!IsOpen() || !IsPainted()) return;
   {
     DrawingScope scope(*this, true);
     PluginUIRoot::CapturedMouseMove(point);
@@ -165,7 +169,7 @@ void VSTEditor::HandleMouseUp(Point point) { CapturedMouseUp(point); }
 
 void VSTEditor::HandleActivate() {
   EntryLock lock(*this);
-  if (!lock.Held() || !IsOpen()) return;
+  if (!IsOpen()) return;
   try {
     DrawingScope scope(*this, IsPainted());
     SetActive(true);
@@ -177,7 +181,7 @@ void VSTEditor::HandleActivate() {
 
 void VSTEditor::HandleDeactivate() {
   EntryLock lock(*this);
-  if (!lock.Held() || !IsOpen()) return;
+  if (!IsOpen()) return;
   try {
     DrawingScope scope(*this, true);
     SetActive(false);
@@ -196,11 +200,14 @@ void VSTEditor::CapturedMouseMove(Point point) {
 }
 
 void VSTEditor::CapturedMouseUp(Point point) {
-  {
+  // The drag ends whatever the frame does with its release.
+  try {
     DrawingScope scope(*this, true);
     PluginUIRoot::CapturedMouseUp(point);
+  } catch (...) {
+    EndDrag();
+    throw;
   }
-  // Only the lock a press kept: a release after a press that kept nothing frees nobody's.
   EndDrag();
   Present();
 }
