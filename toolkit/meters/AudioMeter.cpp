@@ -27,6 +27,7 @@ AudioMeter::AudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32
     : Frame(parent, x, y, width, height, flags | kBuffered, id),
       mLevel(initialDb),
       mDisplayed(initialDb),
+      mShown(initialDb),
       mPeak(initialDb),
       mVertical(height >= width),
       mBarRect{0, 0, width, height},
@@ -40,11 +41,10 @@ void AudioMeter::SetLevel(float db) {
   FollowLevel();
 }
 
-float AudioMeter::Advance(std::int64_t tick) {
-  const float shown = UpdateLevel(mLevel, tick);
+void AudioMeter::Advance(std::int64_t tick) {
+  mShown = UpdateLevel(mLevel, tick);
   if (mPeakHold || mPeakOnly) UpdatePeak(tick);
   mLastTick = tick;
-  return shown;
 }
 
 std::int32_t AudioMeter::ZonesReached(float db) const {
@@ -55,20 +55,9 @@ AudioMeter::BarPixels AudioMeter::PixelsOf(float shown) {
   return BarPixels{true, LevelToPixel(shown), LevelToPixel(mPeak), ZonesReached(shown), ZonesReached(mPeak)};
 }
 
-void AudioMeter::SetBallistics(const Ballistics& b) {
-  mDisplayed = b.displayed;
-  mLastTick = b.lastTick;
-  mHoldStart = b.holdStart;
-  mPeak = b.peak;
-  mPreviousPeak = b.previousPeak;
-}
-
 void AudioMeter::FollowLevel() {
-  const Ballistics before = GetBallistics();
-  if (PixelsOf(Advance(Clock::GetTimerTick())) == mPainted) return;
-  // The draw advances them, whenever it comes.
-  SetBallistics(before);
-  Redraw(nullptr, true);
+  Advance(Clock::GetTimerTick());
+  if (!(PixelsOf(mShown) == mPainted)) Redraw(nullptr, true);
 }
 
 std::int32_t AudioMeter::GetBarLength() const {
@@ -110,9 +99,8 @@ void AudioMeter::UpdatePeak(std::int64_t tick) {
 
 void AudioMeter::Draw(DrawContext& context, const Rect&) {
   DrawBackground(context, GetLocalRect());
-  const float shown = Advance(Clock::GetTimerTick());
-  mPainted = PixelsOf(shown);
-  DrawBar(context, shown, mPainted.level, mPainted.peak);
+  mPainted = PixelsOf(mShown);
+  DrawBar(context, mShown, mPainted.level, mPainted.peak);
   if (!mTicksOn) return;
   context.SetForeColor(mTickColor);
   for (float level : mTickLevels) {

@@ -68,14 +68,9 @@ void DualLevelAudioMeter::SetLevels(float level0, float level1) {
     if (!(d >= kBottom)) d = kBottom;
   }
   mLastUpdateTick = now;
-  // A disabled meter shows no levels, and SetEnabled redraws it.
-  if (!IsEnabled()) return;
-  // The peaks as a draw now would leave them; kept when that draw would paint what is there.
-  const std::array<Channel, kChannels> before = mChannels;
   UpdatePeaks(now);
-  if (PictureOfNow() == mPainted) return;
-  mChannels = before;  // the draw advances them, whenever it comes
-  Redraw(nullptr, true);
+  // A disabled meter shows no levels, and SetEnabled redraws it.
+  if (IsEnabled() && !(PictureOfNow() == mPainted)) Redraw(nullptr, true);
 }
 
 std::int32_t DualLevelAudioMeter::LevelToPixel(float db) const {
@@ -167,7 +162,6 @@ void DualLevelAudioMeter::DrawBackground(DrawContext& context, const Rect& rect)
 void DualLevelAudioMeter::Draw(DrawContext& context, const Rect&) {
   DrawBackground(context, mMeterRect);
   if (!IsEnabled()) return;
-  UpdatePeaks(Clock::GetTimerTick());
   mPainted = PictureOfNow();
   const Picture& p = mPainted;
   const std::int32_t length = GetMeterLength();

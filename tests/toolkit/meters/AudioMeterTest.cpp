@@ -15,9 +15,11 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 struct MeterFixture : testing::Test {
   TestTick tick;
   TestRoot root{200, 120};
-  // Each draw runs the ballistics at the current tick.
-  void DrawAt(Frame* meter, std::int64_t t) {
+  // One tick as the owner's timer makes it: the meter's level again (after its offset, so only
+  // meters without one move), then the idle's draw.
+  void DrawAt(AudioMeter* meter, std::int64_t t) {
     tick.Set(t);
+    meter->SetLevel(meter->GetLevel());
     meter->Redraw(nullptr, true);
     root.Flush();
   }
@@ -265,6 +267,40 @@ TEST_F(MeterFixture, ALevelAsksForARedrawOnlyWhenItMovesThePixels) {
   plain->SetMirrored(true);
   plain->SetLevel(-50.0f);
   EXPECT_FALSE(root.GetUpdateSet().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Draw only paints: a redraw long after the last level, as an expose makes, moves neither the
+// display nor the peak of either kind of meter, and paints the same pixels.
+TEST_F(MeterFixture, ARedrawWithoutALevelMovesNothing) {
+  auto* plain = new AudioMeter(root.GetRootFrame(), 0, 0, 10, 100, 0, 1, -100.0f);
+  AudioMeter* reduction = new GainReductionMeter(root.GetRootFrame(), 20, 0, 100, 6, 0, 2);
+  auto window = [&] {
+    const Surface& s = root.Window().GetSurface();
+    return std::vector<std::uint32_t>(s.pixels, s.pixels + s.stride * s.height);
+  };
+  plain->SetLevel(-20.0f);
+  reduction->SetLevel(-20.0f);
+  root.Flush();
+  // Ten ticks on: both displays move 8 dB toward the new levels, the peaks are held.
+  tick.Set(1010);
+  plain->SetLevel(-90.0f);
+  reduction->SetLevel(-5.0f);
+  root.Flush();
+  const std::vector<std::uint32_t> shown = window();
+  tick.Set(2000);
+  for (AudioMeter* m : {plain, reduction}) {
+    m->Redraw(nullptr, true);
+    root.Flush();
+  }
+  EXPECT_EQ(plain->GetDisplayedLevel(), -28.0f);
+  EXPECT_EQ(reduction->GetDisplayedLevel(), -12.0f);
+  EXPECT_EQ(plain->GetPeak(), -20.0f);
+  EXPECT_EQ(reduction->GetPeak(), -20.0f);
+  EXPECT_EQ(window(), shown);
 }
 
 }  // namespace

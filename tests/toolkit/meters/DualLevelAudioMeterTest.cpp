@@ -291,3 +291,30 @@ TEST_F(DualFixture, LevelsAskForARedrawOnlyWhenTheyMoveThePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draw only paints: a redraw long after the last levels, as an expose makes, moves no peak and
+// paints the same pixels.
+TEST_F(DualFixture, ARedrawWithoutLevelsMovesNothing) {
+  meter->SetPeakHold(true, 0);
+  meter->SetPeakHold(true, 1);
+  meter->SetReleaseTime(0.0f, 0);
+  meter->SetReleaseTime(0.0f, 1);
+  tick.Set(1000);
+  meter->SetLevels(-6.0f, -3.0f);
+  root.Flush();
+  tick.Set(1010);
+  meter->SetLevels(-40.0f, -40.0f);  // the displays drop at once, the peaks are held
+  root.Flush();
+  const Surface& s = root.Window().GetSurface();
+  const std::vector<std::uint32_t> shown(s.pixels, s.pixels + s.stride * s.height);
+  tick.Set(2000);
+  meter->Redraw(nullptr, true);
+  root.Flush();
+  EXPECT_EQ(meter->GetPeak(0), -6.0f);
+  EXPECT_EQ(meter->GetPeak(1), -3.0f);
+  EXPECT_EQ(std::vector<std::uint32_t>(s.pixels, s.pixels + s.stride * s.height), shown);
+}
+
+}  // namespace
