@@ -1,14 +1,18 @@
-// The instance lock between threads. Waits for another thread are timed, so a lock that never
-// lets a thread in fails the test rather than stalls it.
+// The instance lock between threads. Every wait for another thread is timed: one that does not
+// end in time fails the test program at once, so a lock that never lets a thread in fails the
+// test rather than stalls it.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/core/InstanceLock.h"
@@ -17,36 +21,53 @@ namespace {
 
 constexpr auto kPatience = std::chrono::seconds(10);
 
-bool Eventually(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-  return true;
+// A thread still waiting can be neither joined nor left with a lock that goes out of scope.
+[[noreturn]] void GiveUp(const char* what) {
+  ADD_FAILURE() << "timed out: " << what;
+  std::fflush(stdout);
+  std::_Exit(1);
 }
 
-// Runs body on a thread of its own; false when it has not ended in time (the thread is then left
-// to the process's end).
-bool RunOnAnotherThread(std::function<void()> body) {
-  std::packaged_task<void()> task(std::move(body));
-  std::future<void> done = task.get_future();
-  std::thread thread(std::move(task));
-  if (done.wait_for(kPatience) != std::future_status::ready) {
-    thread.detach();
-    return false;
+void Await(const char* what, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) GiveUp(what);
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  thread.join();
-  return true;
 }
+
+// A thread that the test joins within its patience.
+class TimedThread {
+ public:
+  explicit TimedThread(std::function<void()> body) {
+    std::packaged_task<void()> task(std::move(body));
+    mDone = task.get_future();
+    mThread = std::thread(std::move(task));
+  }
+  ~TimedThread() { Join(); }
+  TimedThread(const TimedThread&) = delete;
+  TimedThread& operator=(const TimedThread&) = delete;
+
+  void Join() {
+    if (!mThread.joinable()) return;
+    if (mDone.wait_for(kPatience) != std::future_status::ready) GiveUp("a thread to end");
+    mThread.join();
+  }
+
+ private:
+  std::future<void> mDone;
+  std::thread mThread;
+};
+
+void RunOnAnotherThread(std::function<void()> body) { TimedThread(std::move(body)).Join(); }
 
 // Whether another thread's try gets the lock (and releases it at once).
 bool OtherThreadGetsIt(InstanceLock& lock) {
   bool got = false;
-  EXPECT_TRUE(RunOnAnotherThread([&] {
+  RunOnAnotherThread([&] {
     got = lock.TryLock();
     if (got) lock.Unlock();
-  }));
+  });
   return got;
 }
 
@@ -58,8 +79,8 @@ struct Recorded {
 TEST(InstanceLock, RecursiveForItsOwnerAndRefusedToOthersWhenTried) {
   Recorded r;
   r.lock.Lock();
-  EXPECT_TRUE(r.lock.TryLock());                              // the owner may enter again
-  EXPECT_TRUE(RunOnAnotherThread([&] { r.lock.Unlock(); }));  // not the owner: no effect
+  EXPECT_TRUE(r.lock.TryLock());                 // the owner may enter again
+  RunOnAnotherThread([&] { r.lock.Unlock(); });  // not the owner: no effect
   EXPECT_FALSE(OtherThreadGetsIt(r.lock));
   r.lock.Unlock();
   EXPECT_FALSE(OtherThreadGetsIt(r.lock));  // still locked once
@@ -67,22 +88,22 @@ TEST(InstanceLock, RecursiveForItsOwnerAndRefusedToOthersWhenTried) {
   r.lock.Unlock();
   EXPECT_FALSE(r.lock.IsLocked());
   r.lock.Unlock();  // one release too many: nothing
-  EXPECT_TRUE(RunOnAnotherThread([&] {
+  RunOnAnotherThread([&] {
     r.lock.Lock();
     r.lock.Unlock();
-  }));
+  });
 }
 
 TEST(InstanceLock, AHoldOutlivesItsOwnersLocksAndItsThreadAndPassesToAnEntryThatTakesItOver) {
   Recorded r;
-  ASSERT_TRUE(RunOnAnotherThread([&] {
+  RunOnAnotherThread([&] {
     r.lock.Lock();
     r.lock.SetHold(true);
     r.lock.Unlock();
     EXPECT_TRUE(r.lock.HeldByCaller());
     EXPECT_TRUE(r.lock.TryLock());  // still recursive for its owner
     r.lock.Unlock();
-  }));
+  });
   // The ended thread's hold keeps others out, a new thread that may get the ended one's id too.
   EXPECT_FALSE(OtherThreadGetsIt(r.lock));
   EXPECT_FALSE(r.lock.TryLock());
@@ -110,37 +131,29 @@ TEST(InstanceLock, ATakeOverWaitsForTheOwnersLockAndAPlainLockForTheHold) {
   r.lock.Lock();
   r.lock.SetHold(true);
   std::atomic<bool> tookOver{false}, locked{false}, endHold{false};
-  std::thread plain([&] {
+  TimedThread plain([&] {
     r.lock.Lock();
     locked = true;
     r.lock.Unlock();
   });
-  std::thread takeOver([&] {
+  TimedThread takeOver([&] {
     r.lock.LockForEntry();
     tookOver = true;
     r.lock.Unlock();
-    Eventually([&] { return endHold.load(); });
+    Await("the test to end the hold", [&] { return endHold.load(); });
     r.lock.Lock();
     r.lock.SetHold(false);
     r.lock.Unlock();
   });
-  ASSERT_TRUE(Eventually([&] { return r.lock.Waiting() == 2; }));
+  Await("both threads to wait", [&] { return r.lock.Waiting() == 2; });
   EXPECT_FALSE(tookOver.load());
   r.lock.Unlock();
-  EXPECT_TRUE(Eventually([&] { return tookOver.load(); }));
+  Await("the take-over", [&] { return tookOver.load(); });
   EXPECT_FALSE(r.lock.HeldByCaller());
   EXPECT_EQ(r.lock.Waiting(), 1);
   EXPECT_FALSE(locked.load());
   endHold = true;
-  EXPECT_TRUE(Eventually([&] { return locked.load(); }));
-  // Joined only once both got in; a thread still waiting is left to the process's end.
-  if (!locked.load() || !tookOver.load()) {
-    plain.detach();
-    takeOver.detach();
-    return;
-  }
-  plain.join();
-  takeOver.join();
+  Await("the plain lock", [&] { return locked.load(); });
 }
 
 // A program change only tries the lock; whoever releases it last applies the latest change that
@@ -153,10 +166,10 @@ TEST(InstanceLock, ABusyProgramChangeIsAppliedByTheLastReleaseAndALaterOneReplac
 
   r.lock.Lock();
   r.lock.Lock();
-  EXPECT_TRUE(RunOnAnotherThread([&] {
+  RunOnAnotherThread([&] {
     r.lock.ChangeProgram(1);
     r.lock.ChangeProgram(3);
-  }));
+  });
   EXPECT_EQ(r.lock.PendingProgram(), 3);
   r.lock.Unlock();
   EXPECT_EQ(r.programs.size(), 1u);  // not the last release
@@ -170,13 +183,13 @@ TEST(InstanceLock, ABusyProgramChangeIsAppliedByTheLastReleaseAndALaterOneReplac
   r.lock.ChangeProgram(4);
   r.lock.Unlock();
   EXPECT_EQ(r.programs.size(), 2u);
-  EXPECT_TRUE(RunOnAnotherThread([&] {
+  RunOnAnotherThread([&] {
     r.lock.ChangeProgram(5);
     r.lock.LockForEntry();
     r.lock.SetHold(false);
     EXPECT_EQ(r.programs.size(), 2u);
     r.lock.Unlock();
-  }));
+  });
   EXPECT_EQ(r.programs, (std::vector<std::int32_t>{2, 3, 5}));
   EXPECT_FALSE(r.lock.IsLocked());
 }
@@ -194,6 +207,22 @@ TEST(InstanceLock, AProgramChangeThatThrowsIsDroppedAndTheLockIsReleased) {
   EXPECT_EQ(applied, 2);
 }
 
+// A change from another thread while the last release applies one finds the lock busy: the same
+// release applies it before the lock is free.
+TEST(InstanceLock, AChangeArrivingWhileTheLastReleaseAppliesOneIsAppliedByThatRelease) {
+  std::vector<std::int32_t> programs;
+  InstanceLock* self = nullptr;
+  InstanceLock lock([&](std::int32_t program) {
+    programs.push_back(program);
+    if (program == 1) RunOnAnotherThread([&] { self->ChangeProgram(2); });
+  });
+  self = &lock;
+  lock.ChangeProgram(1);
+  EXPECT_EQ(programs, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(lock.PendingProgram(), -1);
+  EXPECT_FALSE(lock.IsLocked());
+}
+
 // Changes race with another thread's releases: none is lost, the last one is the one that stays,
 // and each is applied with the lock held.
 TEST(InstanceLock, ChangesRacingWithReleasesLeaveTheLatestAppliedUnderTheLock) {
@@ -207,7 +236,7 @@ TEST(InstanceLock, ChangesRacingWithReleasesLeaveTheLatestAppliedUnderTheLock) {
   });
   self = &lock;
   std::atomic<bool> stop{false};
-  std::thread holder([&] {
+  TimedThread holder([&] {
     while (!stop.load()) {
       lock.Lock();
       lock.Unlock();
@@ -215,7 +244,7 @@ TEST(InstanceLock, ChangesRacingWithReleasesLeaveTheLatestAppliedUnderTheLock) {
   });
   for (int program = 0; program < kChanges; ++program) lock.ChangeProgram(program);
   stop = true;
-  holder.join();
+  holder.Join();
   EXPECT_EQ(last.load(), kChanges - 1);
   EXPECT_EQ(lock.PendingProgram(), -1);
   EXPECT_FALSE(unlockedApply.load());
