@@ -18,11 +18,11 @@ using namespace KorvaneProduct;
 ZEBKorvaneMetaClass::ZEBKorvaneMetaClass() {
   ParameterDescriptor reset;
   reset.mId = kResetParameterId;
-  reset.mKind = 1;
+  reset.mKind = ParameterDescriptor::kChoice;
   reset.mMinimum = 0.0f;
   reset.mMaximum = 1.0f;
   reset.mDefault = 0.0f;
-  reset.mFifthSetting = 1.0f;
+  reset.mProductSetting = 1.0f;
   reset.mAutomatable = true;
   reset.mFlags = ParameterDescriptor::kEditorOnly;
   reset.mInternalName = "prmReset";

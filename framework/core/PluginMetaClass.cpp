@@ -15,7 +15,8 @@
 
 namespace {
 
-const char* const kUnitLabels[13] = {"", "", "", "", "dB", "dB", "Hz", "", "oct", "", "", "", ""};
+const char* const kUnitLabels[ParameterDescriptor::kKindCount] = {"", "",    "", "", "dB", "dB", "Hz",
+                                                                  "", "oct", "", "", "",   ""};
 
 // Fixed-point text in the C locale, whatever locale the host set.
 std::string Fixed(float value, int decimals) {
@@ -97,7 +98,8 @@ void ZEBPluginMetaClass::AddParameter(const ParameterDescriptor& descriptor) {
   if (FindParameterDescriptor(descriptor.mId)) return;
   ParameterDescriptor added = descriptor;
   added.mIndex = static_cast<std::int32_t>(mParameters.size());
-  if (added.mKind == 0 && added.mValueNames.empty()) added.mValueNames = {"Off;0", "On;1"};
+  if (added.mKind == ParameterDescriptor::kOnOff && added.mValueNames.empty())
+    added.mValueNames = {"Off;0", "On;1"};
   added.mTextsByLength.assign(added.mValueNames.size(), {});
   for (size_t i = 0; i < added.mValueNames.size(); ++i) {
     const std::string& names = added.mValueNames[i];
@@ -121,7 +123,7 @@ std::string ZEBPluginMetaClass::GetParameterLabel(std::int32_t index) const {
   const ParameterDescriptor* descriptor = GetParameterDescriptor(index);
   if (!descriptor) return {};
   if (!descriptor->mLabel.empty()) return descriptor->mLabel;
-  if (descriptor->mKind < 0 || descriptor->mKind >= 13) return {};
+  if (descriptor->mKind < 0 || descriptor->mKind >= ParameterDescriptor::kKindCount) return {};
   return kUnitLabels[descriptor->mKind];
 }
 
@@ -131,16 +133,16 @@ std::string ZEBPluginMetaClass::GetParameterDisplay(std::int32_t index, float va
   if (!descriptor) return {};
   std::string text;
   switch (descriptor->mKind) {
-    case 6:
+    case ParameterDescriptor::kFrequency:
       text = FormatNumber(value, 0, true);
       break;
-    case 7:
-    case 8:
+    case ParameterDescriptor::kFine:
+    case ParameterDescriptor::kOctaves:
       text = FormatNumber(value, 2, false);
       break;
-    case 0:
-    case 1:
-    case 3:
+    case ParameterDescriptor::kOnOff:
+    case ParameterDescriptor::kChoice:
+    case ParameterDescriptor::kOtherChoice:
       text = descriptor->mValueNames.empty() ? FormatNumber(value, 1, false)
                                              : ValueText(*descriptor, value, width);
       break;
@@ -211,7 +213,8 @@ std::string ZEBPluginMetaClass::Describe() const {
 float DenormalizeValue(const ParameterDescriptor& descriptor, float normalised) {
   if (std::isnan(normalised)) return descriptor.mMinimum;
   float v = normalised;
-  if (descriptor.mKind == 6) v = TaperPositionToValue(std::clamp(v, 0.0f, 1.0f), 0.0015f);
+  if (descriptor.mKind == ParameterDescriptor::kFrequency)
+    v = TaperPositionToValue(std::clamp(v, 0.0f, 1.0f), 0.0015f);
   const float value = descriptor.mMinimum + v * (descriptor.mMaximum - descriptor.mMinimum);
   return std::clamp(value, std::min(descriptor.mMinimum, descriptor.mMaximum),
                     std::max(descriptor.mMinimum, descriptor.mMaximum));
@@ -221,7 +224,8 @@ float NormalizeValue(const ParameterDescriptor& descriptor, float value) {
   const float range = descriptor.mMaximum - descriptor.mMinimum;
   if (range == 0.0f || std::isnan(value) || std::isnan(range)) return 0.0f;
   float normalised = std::clamp((value - descriptor.mMinimum) / range, 0.0f, 1.0f);
-  if (descriptor.mKind == 6) normalised = TaperValueToPosition(normalised, 0.0015f);
+  if (descriptor.mKind == ParameterDescriptor::kFrequency)
+    normalised = TaperValueToPosition(normalised, 0.0015f);
   return normalised;
 }
 

@@ -14,7 +14,15 @@ LAYERS = {
     "vst2": [],
     "platform": ["vst2"],
     "framework": ["platform"],
-    "toolkit": ["framework"],
+    # The toolkit's folders in their own order: drawing at the bottom, the editor root above the frame
+    # tree and the window, the widgets on top.
+    "toolkit/drawing": ["framework"],
+    "toolkit/window": ["toolkit/drawing"],
+    "toolkit/frames": ["toolkit/drawing"],
+    "toolkit/editor": ["toolkit/frames", "toolkit/window"],
+    "toolkit/controls": ["toolkit/editor"],
+    "toolkit/meters": ["toolkit/frames"],
+    "toolkit": ["toolkit/controls", "toolkit/meters"],
     "plugin": ["toolkit"],
     "analyser/engine": ["framework"],
     "analyser/dsp": ["framework"],
@@ -39,6 +47,9 @@ LAYERS = {
 # and every file under tests/, bench/ and fuzz/ may also include the tests/ twins of the folders it
 # reaches and these shared test folders.
 SHARED_TEST_FOLDERS = ["tests/support", "tests/vsthost", "tests/plugins/recorder"]
+# Tests of these folders' parts take the rule of the whole folder: a frame or a control is tested
+# inside an editor root.
+TESTED_WHOLE = ["toolkit"]
 # Where a test needs the real boundary, tests/ may include operating-system headers too.
 OS_HEADERS_ALLOWED_IN = ["platform", "host", "tests"]
 OS_HEADERS = re.compile(
@@ -75,6 +86,7 @@ def rule_of(path):
     own = subject = folder_of(path, LAYERS)
     if own is None and path.startswith("tests/"):
         subject = folder_of(path[len("tests/"):], PRODUCT_FOLDERS)
+        subject = folder_of(subject or "", TESTED_WHOLE) or subject
         own = subject and "tests/" + subject
     if own is None:
         return None

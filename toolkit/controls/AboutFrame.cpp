@@ -46,7 +46,7 @@ void AboutFrame::SetVisible(bool on, bool noInvalidate) {
   if (mCustomizer) mCustomizer->Shown(mShowCount);
 }
 
-void AboutFrame::Mouse(std::int32_t kind, std::int32_t, std::int32_t) {
+void AboutFrame::Mouse(MouseKind kind, std::int32_t, std::int32_t) {
   if (kind != kMouseDown) return;
   if (mUIRoot->IsShiftKeyDown()) {
     mDetails = !mDetails;

@@ -32,7 +32,7 @@ class AboutFrame : public Frame {
 
   void SetVisible(bool on, bool noInvalidate) override;
   void Draw(DrawContext& context, const Rect& area) override;
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
 
   bool IsShowingDetails() const { return mDetails; }
   std::int32_t GetShowCount() const { return mShowCount; }

@@ -87,7 +87,7 @@ void ColorPickerFrame::Draw(DrawContext& context, const Rect&) {
   context.FrameRect(Rect{p.x - 1, p.y - 1, p.x + 2, p.y + 2});
 }
 
-void ColorPickerFrame::Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) {
+void ColorPickerFrame::Mouse(MouseKind kind, std::int32_t x, std::int32_t y) {
   switch (kind) {
     case kMouseDown:
       mDragging = true;

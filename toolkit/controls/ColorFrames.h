@@ -47,7 +47,7 @@ class ColorPickerFrame : public Frame {
 
   MessageClass* GetMsgClass() const override;
   void Draw(DrawContext& context, const Rect& area) override;
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
   // Disabling or hiding the picker ends a drag.
   void SetEnabled(bool on) override;
   void EffectiveVisibilityChanged() override;

@@ -43,7 +43,7 @@ void GraphicControl::EffectiveVisibilityChanged() {
   if (!IsEffectivelyVisible() && mPressed && !mReleasing) AbortGesture();
 }
 
-void GraphicControl::Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) {
+void GraphicControl::Mouse(MouseKind kind, std::int32_t x, std::int32_t y) {
   switch (kind) {
     case kMouseDown:
       Press(x, y);

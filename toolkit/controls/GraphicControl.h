@@ -25,7 +25,7 @@ class GraphicControl : public Frame, public GenericControl {
   void SetRange(std::int32_t min, std::int32_t max) override;
   void SetEnabled(bool on) override;
   void EffectiveVisibilityChanged() override;
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
 
   virtual void SetHilite(bool on, bool redraw);
   // Hook for the gesture, x and y local; inside: the point lies inside the control.

@@ -48,7 +48,7 @@ void PixMapButton::Advance() {
   SetValue(std::int32_t(GetMin() + Modulo(std::int64_t(GetState()) + 1, GetStateCount())));
 }
 
-void PixMapButton::Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) {
+void PixMapButton::Mouse(MouseKind kind, std::int32_t x, std::int32_t y) {
   if (mHoverEnabled) {
     if (kind == kMouseLeave)
       mHoverShown = false;
@@ -149,7 +149,7 @@ InstantActionButton::InstantActionButton(Frame* parent, std::int32_t x, std::int
   SetActsOnPress(true);
 }
 
-void InstantActionButton::Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) {
+void InstantActionButton::Mouse(MouseKind kind, std::int32_t x, std::int32_t y) {
   mDragging = kind == kMouseMove;
   PixMapButton::Mouse(kind, x, y);
 }

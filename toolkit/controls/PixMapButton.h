@@ -19,7 +19,7 @@ class PixMapButton : public GraphicControl {
 
   // Action buttons and toggles take the range 0..1.
   virtual void SetButtonType(std::int32_t type);
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
   void Action(std::int32_t kind, std::int32_t x, std::int32_t y, bool inside) override;
   void Draw(DrawContext& context, const Rect& area) override;
 
@@ -84,7 +84,7 @@ class InstantActionButton : public PixMapButton {
                       const OGWorld* world, std::uint32_t flags, std::int32_t controlId,
                       CentralController* controller = nullptr);
 
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
   void SetHilite(bool on, bool redraw) override;
 
  private:

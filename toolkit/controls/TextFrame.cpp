@@ -42,7 +42,7 @@ void TextFrame::Draw(DrawContext& context, const Rect&) {
   context.DrawString(text);
 }
 
-void TextFrame::Mouse(std::int32_t kind, std::int32_t, std::int32_t) {
+void TextFrame::Mouse(MouseKind kind, std::int32_t, std::int32_t) {
   if (kind != kMouseDown || !IsEnabled() || mEditMode == kNoEdit) return;
   PluginUIRoot& root = *GetRoot();
   if (mEditMode == kEditOnDoubleClick) {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/services/FourCC.h"
-#include "toolkit/editor/TextEditDialogUser.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 #include "toolkit/frames/Frame.h"
 
 class OGWorld;
@@ -35,7 +35,7 @@ class TextFrame : public Frame, public TextEditDialogUser {
   ~TextFrame() override;
 
   void Draw(DrawContext& context, const Rect& area) override;
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
   void EditFinished(const std::string* text) override;
 
   void SetFont(std::int32_t font, bool redraw);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "toolkit/editor/TextEditDialogUser.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 
 DrawContext::~DrawContext() = default;
 

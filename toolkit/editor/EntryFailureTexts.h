@@ -4,6 +4,11 @@
 
 // What each editor entry reports when a failure reaches its handler (ReportCaughtFailure): the
 // message and detail when memory ran out, then those for any other failure.
+//
+// The wording differs from entry to entry ("An unknown error has occurred." beside "An unknown
+// error occurred." and "An error occurred."; VSTPlugin's host entries likewise): each entry shows
+// the fixed text it has always shown, which users and hosts see word for word. Keep each as it
+// stands; do not make them uniform.
 namespace EntryFailureTexts {
 
 // The VST editor's entries.

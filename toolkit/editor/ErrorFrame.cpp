@@ -47,7 +47,7 @@ void ErrorFrame::Draw(DrawContext& context, const Rect&) {
   }
 }
 
-void ErrorFrame::Mouse(std::int32_t kind, std::int32_t, std::int32_t) {
+void ErrorFrame::Mouse(MouseKind kind, std::int32_t, std::int32_t) {
   // A second press on a panel that is going already changes nothing.
   if (kind != kMouseDown || mClosing) return;
   mClosing = true;

@@ -22,7 +22,7 @@ class ErrorFrame : public Frame, public TimerClient<ErrorFrame> {
   ~ErrorFrame() override;
 
   void Draw(DrawContext& context, const Rect& area) override;
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
 
   const std::string& GetText() const { return mText; }
   std::int32_t GetCode() const { return mCode; }

@@ -14,7 +14,7 @@ void HighlightBindings::Reset() {
   }
 }
 
-void HighlightBindings::Bind(Frame* frame, std::int32_t parameterId, std::int32_t mode) {
+void HighlightBindings::Bind(Frame* frame, std::int32_t parameterId, HighlightMode mode) {
   const ZEBPluginMetaClass* description = GetPluginMetaClass();
   const std::int32_t index = description ? description->GetParameterIndex(parameterId) : -1;
   if (!frame || index < 0 || index >= static_cast<std::int32_t>(mHighlights.size())) return;
@@ -69,7 +69,7 @@ void HighlightBindings::Set(std::int32_t index, bool on, std::int32_t type) {
   const ParameterDescriptor* descriptor = description ? description->GetParameterDescriptor(index) : nullptr;
   const std::int32_t parameterId = descriptor ? descriptor->mId : -1;
   for (const auto& [frame, mode] : highlight.frames) {
-    if (mode == 1) continue;
+    if (mode == kHighlightNowhere) continue;
     auto* aware = dynamic_cast<ParameterHiliteAwareFrame*>(frame);
     if (on) {
       if (aware) {

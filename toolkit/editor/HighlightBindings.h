@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/editor/ParameterHighlights.h"
 #include "toolkit/frames/FrameOverlay.h"
 
 class Frame;
@@ -19,13 +20,13 @@ class HighlightBindings {
  public:
   // Makes the overlay of a highlighted frame that shows no highlight itself.
   using CreateOverlay =
-      std::function<std::unique_ptr<FrameOverlay>(std::int32_t index, std::int32_t type, std::int32_t mode)>;
+      std::function<std::unique_ptr<FrameOverlay>(std::int32_t index, std::int32_t type, HighlightMode mode)>;
 
   explicit HighlightBindings(CreateOverlay create) : mCreate(std::move(create)) {}
 
   // Drops every binding and highlight: one entry per parameter of the plug-in's description.
   void Reset();
-  void Bind(Frame* frame, std::int32_t parameterId, std::int32_t mode);
+  void Bind(Frame* frame, std::int32_t parameterId, HighlightMode mode);
   // parameterId -1: every parameter.
   void Unbind(Frame* frame, std::int32_t parameterId);
   // An index out of range is ignored.
@@ -37,7 +38,7 @@ class HighlightBindings {
   struct Highlight {
     bool on{false};
     std::int32_t type{0};
-    std::vector<std::pair<Frame*, std::int32_t>> frames{};  // with their modes
+    std::vector<std::pair<Frame*, HighlightMode>> frames{};
   };
 
   void LeaveIndex(Frame* frame, std::int32_t index) noexcept;

@@ -49,28 +49,28 @@ Color HighlightColor(std::int32_t type) {
 
 enum Corner : unsigned { kTopLeft = 1, kTopRight = 2, kBottomLeft = 4, kBottomRight = 8 };
 
-unsigned CornersOf(std::int32_t mode) {
+unsigned CornersOf(HighlightMode mode) {
   switch (mode) {
-    case 0:
+    case kHighlightAllCorners:
       return kTopLeft | kTopRight | kBottomLeft | kBottomRight;
-    case 2:
+    case kHighlightTopLeft:
       return kTopLeft;
-    case 3:
+    case kHighlightTopRight:
       return kTopRight;
-    case 4:
+    case kHighlightBottomLeft:
       return kBottomLeft;
-    case 5:
+    case kHighlightBottomRight:
       return kBottomRight;
-    case 6:
+    case kHighlightLeftCorners:
       return kTopLeft | kBottomLeft;
-    case 7:
+    case kHighlightRightCorners:
       return kTopRight | kBottomRight;
-    case 8:
+    case kHighlightTopCorners:
       return kTopLeft | kTopRight;
-    case 9:
+    case kHighlightBottomCorners:
       return kBottomLeft | kBottomRight;
     default:
-      return 0;  // mode 1 and unknown modes: none
+      return 0;  // nowhere, and unknown modes
   }
 }
 

@@ -7,6 +7,21 @@
 
 class Frame;
 
+// Where a frame bound to a parameter shows the highlight: the corners of its overlay's brackets,
+// or nowhere.
+enum HighlightMode : std::int32_t {
+  kHighlightAllCorners = 0,
+  kHighlightNowhere = 1,
+  kHighlightTopLeft = 2,
+  kHighlightTopRight = 3,
+  kHighlightBottomLeft = 4,
+  kHighlightBottomRight = 5,
+  kHighlightLeftCorners = 6,
+  kHighlightRightCorners = 7,
+  kHighlightTopCorners = 8,
+  kHighlightBottomCorners = 9,
+};
+
 // A frame class may add this beside Frame to show parameter highlights itself instead of getting
 // an overlay; the editor root finds it by a run-time type query. Editor thread.
 class ParameterHiliteAwareFrame {
@@ -37,12 +52,12 @@ class ParameterHiliteAwareFrame {
 // type's colour; the mode chooses the corners.
 class DefaultParameterHighlighter : public FrameOverlay {
  public:
-  DefaultParameterHighlighter(std::int32_t type, std::int32_t mode) : mType(type), mMode(mode) {}
+  DefaultParameterHighlighter(std::int32_t type, HighlightMode mode) : mType(type), mMode(mode) {}
   void Draw(Frame& frame, DrawContext& context, const Rect& area) override;
   std::int32_t GetType() const { return mType; }
-  std::int32_t GetMode() const { return mMode; }
+  HighlightMode GetMode() const { return mMode; }
 
  private:
   std::int32_t mType{0};
-  std::int32_t mMode{0};
+  HighlightMode mMode{kHighlightAllCorners};
 };

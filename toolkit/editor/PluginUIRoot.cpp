@@ -4,9 +4,9 @@
 
 #include "framework/services/MessagingServer.h"
 #include "framework/services/TimerManager.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 #include "toolkit/editor/EntryFailureTexts.h"
 #include "toolkit/editor/ParameterHighlights.h"
-#include "toolkit/editor/TextEditDialogUser.h"
 #include "toolkit/frames/Frame.h"
 
 PluginUIRoot::PluginUIRoot(PluginCoreInterface* core, PluginServices* services, const Rect& editorRect)
@@ -154,11 +154,11 @@ void PluginUIRoot::ForgetFrame(Frame* frame) noexcept {
 // Parameter highlights.
 
 std::unique_ptr<FrameOverlay> PluginUIRoot::CreateParameterHighlighter(std::int32_t, std::int32_t type,
-                                                                       std::int32_t mode) {
+                                                                       HighlightMode mode) {
   return std::make_unique<DefaultParameterHighlighter>(type, mode);
 }
 
-void PluginUIRoot::BindFrameToParameter(Frame* frame, std::int32_t parameterId, std::int32_t mode) {
+void PluginUIRoot::BindFrameToParameter(Frame* frame, std::int32_t parameterId, HighlightMode mode) {
   mHighlights.Bind(frame, parameterId, mode);
 }
 

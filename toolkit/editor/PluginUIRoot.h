@@ -17,6 +17,7 @@
 #include "toolkit/editor/PixMapCache.h"
 #include "toolkit/editor/UpdateSet.h"
 #include "toolkit/frames/FrameOverlay.h"
+#include "toolkit/frames/FrameRoot.h"
 
 class Frame;
 class PluginCoreInterface;
@@ -31,6 +32,7 @@ class TextEditDialogUser;
 // editor entry, which holds the instance mutex; ShowError and IsOpen may be called from any thread.
 class PluginUIRoot : public PluginUIRootInterface,
                      public PluginServicesClient,
+                     public FrameRoot,
                      public DrawContext::MouseCapturer {
  public:
   // Frames may draw only while a scope is open. A flush scope first redraws the frames that wait
@@ -69,7 +71,7 @@ class PluginUIRoot : public PluginUIRootInterface,
   void CapturedIdle() override;
 
   virtual Frame* GetRootFrame() const;
-  virtual bool IsActive() const;
+  bool IsActive() const override;
   bool IsOpen() const override;
   // Shows the failure as an error panel; from another thread the report waits for the next
   // idle, or for the message box when the editor closes first. False when the editor is closed
@@ -78,9 +80,9 @@ class PluginUIRoot : public PluginUIRootInterface,
   virtual Rect GetEditorRect() const;
   virtual Point GetRootFrameOrigin() const;
   virtual void ProcessTimersAndMessages();
-  virtual void CaptureMouse(Frame* frame);
-  virtual void ReleaseMouse();
-  virtual Frame* GetMouseCaptureFrame() const;
+  void CaptureMouse(Frame* frame) override;
+  void ReleaseMouse() override;
+  Frame* GetMouseCaptureFrame() const override;
   // An in-place edit of the text over the rect (window coordinates), reported to the user through
   // a proxy that the window context owns; nothing without a window context.
   virtual void BeginTextEdit(const Rect& rect, const std::string& text, TextEditDialogUser* user);
@@ -90,8 +92,8 @@ class PluginUIRoot : public PluginUIRootInterface,
   virtual std::unique_ptr<OGWorld> CreateOffscreenWorld(const Rect& rect);
   // The window needs painting: redraws the root frame over the rect (in a drawing scope).
   virtual void DrawRect(const Rect& rect);
-  virtual void WillCaptureMouse(Frame* frame);
-  virtual void WillReleaseMouse(Frame* frame);
+  void WillCaptureMouse(Frame* frame) override;
+  void WillReleaseMouse(Frame* frame) override;
 
   // The editor's session (PluginUIRootSession.cpp). Opening builds the window context, the root
   // frame and the product's page; closing takes them down. Failures are reported, never thrown.
@@ -111,39 +113,37 @@ class PluginUIRoot : public PluginUIRootInterface,
 
   // A frame that goes: it leaves every part and stops being the page; a capture it holds is
   // released through the hooks.
-  void ForgetFrame(Frame* frame) noexcept;
+  void ForgetFrame(Frame* frame) noexcept override;
 
   // Parameter highlights (HighlightBindings.h says how they show); a destroyed frame is unbound.
-  void BindFrameToParameter(Frame* frame, std::int32_t parameterId, std::int32_t mode);
+  void BindFrameToParameter(Frame* frame, std::int32_t parameterId, HighlightMode mode);
   // parameterId -1: every parameter.
   void UnbindFrameFromParameter(Frame* frame, std::int32_t parameterId);
   // An index out of range is ignored.
   void SetParameterHighlight(std::int32_t index, bool on, std::int32_t type);
   virtual std::unique_ptr<FrameOverlay> CreateParameterHighlighter(std::int32_t index, std::int32_t type,
-                                                                   std::int32_t mode);
+                                                                   HighlightMode mode);
   bool IsDoubleClick() const { return mDoubleClick; }
 
   PluginCoreInterface* GetCore() const { return mCore; }
-  DrawContext* GetWindowContext() const { return mWindowContext.get(); }
+  DrawContext* GetWindowContext() const override { return mWindowContext.get(); }
   bool IsSuspended() const { return mSuspendCount > 0; }
   bool IsPainted() const { return mPainted; }
-  std::int32_t GetDrawingScopeCount() const { return mDrawingScopeCount; }
+  std::int32_t GetDrawingScopeCount() const override { return mDrawingScopeCount; }
+  MessagingServer& GetMessagingServer() const override { return PluginServicesClient::GetMessagingServer(); }
 
-  // Nothing when the frame or an ancestor waits already; otherwise it waits instead of its
-  // descendants.
-  void AddToUpdateSet(Frame* frame) { mUpdateSet.Add(frame); }
+  void AddToUpdateSet(Frame* frame) override { mUpdateSet.Add(frame); }
   const std::vector<Frame*>& GetUpdateSet() const { return mUpdateSet.Frames(); }
 
-  // Grows the back buffer (never shrinks it) so that the buffered frame fits.
-  void EnsureBackBuffer(const Frame& frame);
-  OGWorld* GetBackBuffer() const { return mBackBuffer.get(); }
+  void EnsureBackBuffer(const Frame& frame) override;
+  OGWorld* GetBackBuffer() const override { return mBackBuffer.get(); }
 
   // The image of a bitmap, shared by every holder of its id until the last one releases it.
   OGWorld* AcquirePixMap(std::int32_t bitmapId) { return mPixMaps.Acquire(bitmapId); }
   void ReleasePixMap(const OGWorld* world) { mPixMaps.Release(world); }
 
-  void AddModalFrame(Frame* frame) { mMouse.AddModal(frame); }
-  void RemoveModalFrame(Frame* frame) { mMouse.RemoveModal(frame); }
+  void AddModalFrame(Frame* frame) override { mMouse.AddModal(frame); }
+  void RemoveModalFrame(Frame* frame) override { mMouse.RemoveModal(frame); }
   const std::vector<Frame*>& GetModalFrames() const { return mMouse.Modal(); }
 
   Frame* GetMouseOverFrame() const { return mMouse.Over(); }
@@ -188,7 +188,7 @@ class PluginUIRoot : public PluginUIRootInterface,
   UpdateSet mUpdateSet{};
   PixMapCache mPixMaps{[this](std::int32_t bitmapId) { return CreatePixMapFromResource(bitmapId); }};
   MouseTargets mMouse{};
-  HighlightBindings mHighlights{[this](std::int32_t index, std::int32_t type, std::int32_t mode) {
+  HighlightBindings mHighlights{[this](std::int32_t index, std::int32_t type, HighlightMode mode) {
     return CreateParameterHighlighter(index, type, mode);
   }};
   ErrorQueue mErrors{};  // also holds the open flag

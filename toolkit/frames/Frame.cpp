@@ -5,7 +5,7 @@
 #include <new>
 
 #include "framework/services/MessagingServer.h"
-#include "toolkit/editor/PluginUIRoot.h"
+#include "toolkit/drawing/OGWorld.h"
 #include "toolkit/frames/ScopedValue.h"
 
 namespace {
@@ -47,6 +47,7 @@ Frame::Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, 
              std::uint32_t flags, std::int32_t id)
     : mFlags(flags),
       mRoot(parent->mRoot),
+      mTree(parent->mTree),
       mX(x + parent->mChildOffset.x),
       mY(y + parent->mChildOffset.y),
       mWidth(width),
@@ -56,22 +57,22 @@ Frame::Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, 
   Construct();
 }
 
-Frame::Frame(PluginUIRoot* root, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t flags, std::int32_t id)
-    : mFlags(flags), mRoot(root), mX(x), mY(y), mWidth(width), mHeight(height), mId(id) {
+Frame::Frame(PluginUIRoot* root, FrameRoot& tree, std::int32_t x, std::int32_t y, std::int32_t width,
+             std::int32_t height, std::uint32_t flags, std::int32_t id)
+    : mFlags(flags), mRoot(root), mTree(&tree), mX(x), mY(y), mWidth(width), mHeight(height), mId(id) {
   Construct();
 }
 
 void Frame::Construct() {
-  mDrawContext = mRoot->GetWindowContext();
+  mDrawContext = mTree->GetWindowContext();
   mLocalRect = Rect{0, 0, mWidth, mHeight};
   try {
-    if (mFlags & kBuffered) mRoot->EnsureBackBuffer(*this);
+    if (mFlags & kBuffered) mTree->EnsureBackBuffer(*this);
     mVisible = mEnabled = true;
-    SetActive(mParent ? mParent->mActive : mRoot->IsActive());
+    SetActive(mParent ? mParent->mActive : mTree->IsActive());
     if (mParent) ComputeMargins();
     UpdateGlobalRect();
-    mMsgClass = mRoot->GetMessagingServer().CreateMessageClass(mId);
+    mMsgClass = mTree->GetMessagingServer().CreateMessageClass(mId);
     if (!mMsgClass) throw std::bad_alloc();
     if (mParent) mParent->mChildren.push_back(this);
     if (IsVisible()) Invalidate();
@@ -87,7 +88,7 @@ void Frame::Construct() {
 Frame::~Frame() {
   for (FrameWatch* watch = mWatch; watch; watch = watch->mOuter) watch->mFrame = nullptr;
   try {
-    if (mMsgClass) mRoot->GetMessagingServer().Send(mMsgClass, kFrameDestroyed, 0, this);
+    if (mMsgClass) mTree->GetMessagingServer().Send(mMsgClass, kFrameDestroyed, 0, this);
   } catch (...) {
     // A subscriber's failure must not stop the tree's teardown.
   }
@@ -105,11 +106,11 @@ Frame::~Frame() {
 }
 
 void Frame::Detach() noexcept {
-  DrawContext* window = mRoot->GetWindowContext();
+  DrawContext* window = mTree->GetWindowContext();
   if (GetExclusionPriority() != 0 && window) window->RemoveExclusionRect(this);
   if (mMsgClass) {
     try {
-      mRoot->GetMessagingServer().RemoveMessageClass(mMsgClass);
+      mTree->GetMessagingServer().RemoveMessageClass(mMsgClass);
     } catch (...) {
       // A subscriber's failure on the class's end must not keep the frame in the tree.
     }
@@ -120,7 +121,7 @@ void Frame::Detach() noexcept {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   // Last, so nothing a subscriber did above leaves the frame in one of the root's lists.
-  mRoot->ForgetFrame(this);
+  mTree->ForgetFrame(this);
 }
 
 MessageClass* Frame::GetMsgClass() const { return mMsgClass; }
@@ -128,11 +129,11 @@ MessageClass* Frame::GetMsgClass() const { return mMsgClass; }
 void Frame::Invalidate() {
   Frame* frame = this;
   while (frame && !frame->mVisible) frame = frame->mParent;
-  if (frame) mRoot->AddToUpdateSet(frame);
+  if (frame) mTree->AddToUpdateSet(frame);
 }
 
 void Frame::Redraw(const Rect* rect, bool rectIsLocal) {
-  if (mRoot->GetDrawingScopeCount() == 0) {
+  if (mTree->GetDrawingScopeCount() == 0) {
     Invalidate();
     return;
   }
@@ -165,10 +166,10 @@ void Frame::Redraw(const Rect* rect, bool rectIsLocal) {
 }
 
 void Frame::BeginDraw(const Rect& area) {
-  mDrawContext = mRoot->GetWindowContext();
+  mDrawContext = mTree->GetWindowContext();
   if (!mDrawContext) return;
   if (GetExclusionPriority() != 0) mDrawContext->UpdateExclusionRect(this, true);
-  OGWorld* back = mRoot->GetBackBuffer();
+  OGWorld* back = mTree->GetBackBuffer();
   const bool buffered = (mFlags & kBuffered) && back;
   if (buffered) mDrawContext = back;
   mDrawContext->BeginDraw();
@@ -182,9 +183,9 @@ void Frame::BeginDraw(const Rect& area) {
 }
 
 void Frame::EndDraw(const Rect& area) {
-  DrawContext* window = mRoot->GetWindowContext();
+  DrawContext* window = mTree->GetWindowContext();
   if (!window) return;
-  OGWorld* back = mRoot->GetBackBuffer();
+  OGWorld* back = mTree->GetBackBuffer();
   if ((mFlags & kBuffered) && back) {
     back->EndDraw();
     mDrawContext = window;
@@ -227,7 +228,7 @@ void Frame::SetSize(std::int32_t width, std::int32_t height, bool invalidate) {
   UpdateGlobalRect();
   ForEachDescendant(&Frame::UpdateGlobalRect);
   if (mParent) ComputeMargins();
-  if (mFlags & kBuffered) mRoot->EnsureBackBuffer(*this);
+  if (mFlags & kBuffered) mTree->EnsureBackBuffer(*this);
   if (invalidate) Invalidate();
   UpdateVisibleRects();
   LayoutChildren(invalidate);
@@ -317,13 +318,13 @@ void Frame::UpdateEffectiveVisibility() {
 void Frame::UpdateExclusionRect() {
   const std::int32_t priority = GetExclusionPriority();
   if (priority == 0) return;
-  DrawContext* context = mRoot->GetWindowContext();
+  DrawContext* context = mTree->GetWindowContext();
   if (mEffectivelyVisible) {
     if (context) context->AddExclusionRect(this, mGlobalRect, priority);
-    mRoot->AddModalFrame(this);
+    mTree->AddModalFrame(this);
   } else {
     if (context) context->RemoveExclusionRect(this);
-    mRoot->RemoveModalFrame(this);
+    mTree->RemoveModalFrame(this);
   }
 }
 
@@ -371,7 +372,7 @@ bool Frame::RestoreCursor() {
 }
 
 void Frame::Draw(DrawContext&, const Rect&) {}
-void Frame::Mouse(std::int32_t, std::int32_t, std::int32_t) {}
+void Frame::Mouse(MouseKind, std::int32_t, std::int32_t) {}
 void Frame::ActiveChanged(bool) {}
 void Frame::Resized() {}
 void Frame::WillMove() {}
@@ -413,16 +414,16 @@ void Frame::ProcessMouseEvent(const MouseEvent& event) {
     code = kMouseDownDisabled;
   }
   Point point{event.x, event.y};
-  if (mMsgClass) mRoot->GetMessagingServer().Send(mMsgClass, code, 0, &point);
+  if (mMsgClass) mTree->GetMessagingServer().Send(mMsgClass, code, 0, &point);
 }
 
 void Frame::CaptureMouse() {
   try {
-    mRoot->WillCaptureMouse(this);
-    mRoot->CaptureMouse(this);
+    mTree->WillCaptureMouse(this);
+    mTree->CaptureMouse(this);
   } catch (...) {
     try {
-      mRoot->WillReleaseMouse(this);
+      mTree->WillReleaseMouse(this);
     } catch (...) {
       // A failed capture request is dropped, and so is the failure of undoing it.
     }
@@ -430,9 +431,9 @@ void Frame::CaptureMouse() {
 }
 
 void Frame::ReleaseMouse() {
-  if (mRoot->GetMouseCaptureFrame() != this) return;
-  mRoot->WillReleaseMouse(this);
-  mRoot->ReleaseMouse();
+  if (mTree->GetMouseCaptureFrame() != this) return;
+  mTree->WillReleaseMouse(this);
+  mTree->ReleaseMouse();
 }
 
 std::unique_ptr<FrameOverlay> Frame::SetOverlay(std::unique_ptr<FrameOverlay> overlay) {

@@ -6,6 +6,7 @@
 
 #include "toolkit/drawing/DrawContext.h"
 #include "toolkit/frames/FrameOverlay.h"
+#include "toolkit/frames/FrameRoot.h"
 
 struct MessageClass;
 class PluginUIRoot;
@@ -27,6 +28,7 @@ class Frame {
     kInvalidateOnActive = 0x20,
     kTransparent = 0x80,              // redrawn by redrawing the parent over the same area
     kBuffered = 0x100,                // drawn into the back buffer, then copied to the window
+    kInert = 0x200,                   // set by the scope and the meters' frames; nothing reads it
     kExclusionPriorityMask = 0x3000,  // 1 to 3: a modal frame
   };
 
@@ -43,7 +45,7 @@ class Frame {
   };
 
   struct MouseEvent {
-    std::int32_t kind{kMouseDown};
+    MouseKind kind{kMouseDown};
     std::int32_t x{0};  // local
     std::int32_t y{0};
   };
@@ -57,9 +59,10 @@ class Frame {
 
   Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
         std::uint32_t flags, std::int32_t id);
-  // The root frame of an editor root.
-  Frame(PluginUIRoot* root, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-        std::uint32_t flags, std::int32_t id);
+  // The root frame of an editor root: the same object as the editor sees it (GetRoot) and as the
+  // frame tree does.
+  Frame(PluginUIRoot* root, FrameRoot& tree, std::int32_t x, std::int32_t y, std::int32_t width,
+        std::int32_t height, std::uint32_t flags, std::int32_t id);
   virtual ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
@@ -79,7 +82,7 @@ class Frame {
   virtual void SetCursor(std::int16_t cursorId, bool force);
   virtual bool RestoreCursor();
   virtual void Draw(DrawContext& context, const Rect& area);
-  virtual void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y);
+  virtual void Mouse(MouseKind kind, std::int32_t x, std::int32_t y);
   virtual void ActiveChanged(bool on);
   virtual void Resized();
   virtual void WillMove();
@@ -153,6 +156,7 @@ class Frame {
   Point mChildOffset{};
   MessageClass* mMsgClass{nullptr};
   PluginUIRoot* mRoot{nullptr};
+  FrameRoot* mTree{nullptr};
   Rect mGlobalRect{};
   std::int32_t mX{0};
   std::int32_t mY{0};

@@ -5,7 +5,7 @@
 #include "framework/services/Exceptions.h"
 #include "framework/services/ThrowSites.h"
 #include "toolkit/drawing/RasterRegion.h"
-#include "toolkit/editor/TextEditDialogUser.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 #include "toolkit/window/ChangedArea.h"
 #include "toolkit/window/EditFieldPainter.h"
 

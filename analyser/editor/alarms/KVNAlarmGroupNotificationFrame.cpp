@@ -46,7 +46,7 @@ std::int32_t KVNAlarmGroupNotificationFrame::OnAlarmMessage(std::int32_t code) {
   return 0;
 }
 
-void KVNAlarmGroupNotificationFrame::Mouse(std::int32_t kind, std::int32_t, std::int32_t) {
+void KVNAlarmGroupNotificationFrame::Mouse(MouseKind kind, std::int32_t, std::int32_t) {
   if (kind != kMouseDown) return;
   if (IsShiftAlone(GetRoot()))
     mAlarmManager->ClearTriggeredMembers(mAlarmName);

@@ -24,7 +24,7 @@ class KVNAlarmGroupNotificationFrame : public PixMapDrawFrame,
   ~KVNAlarmGroupNotificationFrame() override;
 
   void SetStatePicture(std::int32_t cell);
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
 
   std::int32_t GetCell() const { return mCell; }
   const std::string& GetAlarmName() const { return mAlarmName; }

@@ -87,7 +87,7 @@ std::int32_t KVNAlarmedValueDispFrame::OnAlarmMessage(std::int32_t code) {
   return 0;
 }
 
-void KVNAlarmedValueDispFrame::Mouse(std::int32_t kind, std::int32_t, std::int32_t) {
+void KVNAlarmedValueDispFrame::Mouse(MouseKind kind, std::int32_t, std::int32_t) {
   if (kind != kMouseDown) return;
   mAlarmManager->ClearAlarm(mAlarmName);
   if (IsShiftAlone(GetRoot())) return;

@@ -31,7 +31,7 @@ class KVNAlarmedValueDispFrame : public StaticTextPMFrame,
 
   void SetStatePicture(std::int32_t cell);
   void ShowValue(const AlarmRecord* record);
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
 
  private:
   std::int32_t OnAlarmMessage(std::int32_t code);

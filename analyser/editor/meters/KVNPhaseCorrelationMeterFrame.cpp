@@ -7,7 +7,7 @@
 #include "toolkit/frames/Redraw.h"
 
 namespace {
-constexpr std::uint32_t kMeterFlags = Frame::kBuffered | 0x200;  // 0x200 is kept and means nothing
+constexpr std::uint32_t kMeterFlags = Frame::kBuffered | Frame::kInert;
 constexpr Point kTrack{233, 87};
 constexpr Point kScale{0, 26};
 }  // namespace

@@ -10,7 +10,7 @@
 #include "toolkit/frames/Redraw.h"
 
 namespace {
-constexpr std::uint32_t kMeterFlags = Frame::kBuffered | 0x200;  // 0x200 is kept and means nothing
+constexpr std::uint32_t kMeterFlags = Frame::kBuffered | Frame::kInert;
 constexpr Point kTrack{3, 86};
 constexpr std::int32_t kLeftRow = 5, kCentreRow = 12, kRightRow = 19, kColourStep = 4;
 

@@ -43,8 +43,6 @@ namespace {
 
 using namespace panellayout;
 
-constexpr std::int32_t kPolar = 2;
-constexpr std::int32_t kPlotTypes = 3;
 constexpr std::int32_t kPolarStyles = 3;
 constexpr std::int32_t kXYStyles = 2;
 constexpr std::int32_t kReaderHoldTicks = 15;
@@ -121,7 +119,7 @@ KorvanePhaseAndBalanceMeterFrame::KorvanePhaseAndBalanceMeterFrame(Korvane* plug
   for (std::int32_t readout : {kGainText, kPlotTypeText, kStyleText, kDensityText, kDecayText})
     UpdateSettingText(readout);
 
-  mStyleStepper->SetEnabled(mConfig->GetPlotType() == kPolar);
+  mStyleStepper->SetEnabled(mConfig->GetPlotType() == KVNPhaseConfig::typePolar);
   UpdateControlEnables();
   AddTimer(TimerManager::kPeriodic, kAlarmTimerTicks, &KorvanePhaseAndBalanceMeterFrame::PushAlarmValues, 0);
   AddTimer(TimerManager::kPeriodic, kMidSideTimerTicks,
@@ -313,14 +311,14 @@ void KorvanePhaseAndBalanceMeterFrame::ControlValueChanged(std::int32_t key, std
       mConfig->SetGainDb(float(value), KVNPhaseConfig::kNotify);
       break;
     case kPlotTypeNext:
-      mConfig->SetPlotType(Wrap(type + 1, kPlotTypes), KVNPhaseConfig::kNotify);
+      mConfig->SetPlotType(KVNPhaseConfig::StepPlotType(type, 1), KVNPhaseConfig::kNotify);
       break;
     case kPlotTypePrevious:
-      mConfig->SetPlotType(Wrap(type - 1, kPlotTypes), KVNPhaseConfig::kNotify);
+      mConfig->SetPlotType(KVNPhaseConfig::StepPlotType(type, -1), KVNPhaseConfig::kNotify);
       break;
     case kStyleNext:
     case kStylePrevious:
-      if (type == kPolar)
+      if (type == KVNPhaseConfig::typePolar)
         mConfig->SetPolarPlotStyle(
             Wrap(mConfig->GetPolarPlotStyle() + (key == kStyleNext ? 1 : -1), kPolarStyles),
             KVNPhaseConfig::kNotify);
@@ -421,7 +419,7 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::OnPhaseConfigMessage(std::int32_t
       // A settings load sends 'gain' but neither 'llgt' nor 'psEn'.
       SetControlQuietly(kLowLevelGate, mConfig->GetLowLevelGate() ? 1 : 0);
       FollowScopeEnabled();
-      mStyleStepper->SetEnabled(mConfig->GetPlotType() == kPolar);
+      mStyleStepper->SetEnabled(mConfig->GetPlotType() == KVNPhaseConfig::typePolar);
       UpdateSettingText(kPlotTypeText);
       UpdateSettingText(kStyleText);
       UpdateControlEnables();
@@ -448,7 +446,7 @@ void KorvanePhaseAndBalanceMeterFrame::FollowScopeEnabled() {
 }
 
 void KorvanePhaseAndBalanceMeterFrame::UpdateControlEnables() {
-  const bool polar = mConfig->GetPlotType() == kPolar;
+  const bool polar = mConfig->GetPlotType() == KVNPhaseConfig::typePolar;
   EnableControl(kAutoGain, !polar);
   const bool manualGain = !polar && !mConfig->GetAutoGain();
   EnableControl(kGain, manualGain);
@@ -458,7 +456,7 @@ void KorvanePhaseAndBalanceMeterFrame::UpdateControlEnables() {
 void KorvanePhaseAndBalanceMeterFrame::UpdateSettingText(std::int32_t readout) {
   StaticTextPMFrame* text = GetReadout(readout);
   if (!text) return;
-  static const char* const kTypes[kPlotTypes] = {"XY", "Vector", "Polar"};
+  static const char* const kTypes[KVNPhaseConfig::kPlotTypeCount] = {"XY", "Vector", "Polar"};
   static const char* const kPolarStyleNames[kPolarStyles] = {"Points", "Rays", "Lines"};
   static const char* const kXYStyleNames[kXYStyles] = {"Points", "Lines"};
   const std::int32_t type = mConfig->GetPlotType();
@@ -467,13 +465,15 @@ void KorvanePhaseAndBalanceMeterFrame::UpdateSettingText(std::int32_t readout) {
       text->SetText(Whole(mConfig->GetGainDb()), kRedraw);
       break;
     case kPlotTypeText:
-      if (type >= 0 && type < kPlotTypes) text->SetText(kTypes[type], kRedraw);
+      if (type >= 0 && type < KVNPhaseConfig::kPlotTypeCount) text->SetText(kTypes[type], kRedraw);
       break;
     case kStyleText: {
-      const std::int32_t style = type == kPolar ? mConfig->GetPolarPlotStyle() : mConfig->GetXYPlotStyle();
-      const std::int32_t count = type == kPolar ? kPolarStyles : kXYStyles;
+      const std::int32_t style =
+          type == KVNPhaseConfig::typePolar ? mConfig->GetPolarPlotStyle() : mConfig->GetXYPlotStyle();
+      const std::int32_t count = type == KVNPhaseConfig::typePolar ? kPolarStyles : kXYStyles;
       if (style >= 0 && style < count)
-        text->SetText(type == kPolar ? kPolarStyleNames[style] : kXYStyleNames[style], kRedraw);
+        text->SetText(type == KVNPhaseConfig::typePolar ? kPolarStyleNames[style] : kXYStyleNames[style],
+                      kRedraw);
       break;
     }
     case kDensityText:

@@ -14,7 +14,7 @@
 using namespace phasescope;
 
 namespace {
-constexpr std::uint32_t kScopeFlags = Frame::kBuffered | 0x200;  // 0x200 is kept and means nothing
+constexpr std::uint32_t kScopeFlags = Frame::kBuffered | Frame::kInert;
 }  // namespace
 
 KorvanePhaseFrame::KorvanePhaseFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
@@ -112,9 +112,9 @@ std::int32_t KorvanePhaseFrame::OnConfigMessage(std::int32_t code) {
   return 0;
 }
 
-void KorvanePhaseFrame::Mouse(std::int32_t kind, std::int32_t, std::int32_t) {
+void KorvanePhaseFrame::Mouse(MouseKind kind, std::int32_t, std::int32_t) {
   if (kind != kMouseDown) return;
-  mConfig->SetPlotType((mConfig->GetPlotType() + 1) % 3, KVNPhaseConfig::kNotify);
+  mConfig->SetPlotType(KVNPhaseConfig::StepPlotType(mConfig->GetPlotType(), 1), KVNPhaseConfig::kNotify);
 }
 
 ScopeLook KorvanePhaseFrame::ReadLook() const {

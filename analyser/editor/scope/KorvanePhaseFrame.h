@@ -35,7 +35,7 @@ class KorvanePhaseFrame : public PixMapDrawFrame,
   ~KorvanePhaseFrame() override;
 
   void Draw(DrawContext& context, const Rect& area) override;
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override;
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
 
   // One tick: advance the picture by one buffer; a redraw when that changed it.
   void OnTimer();

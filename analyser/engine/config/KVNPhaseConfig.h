@@ -14,6 +14,11 @@
 class KVNPhaseConfig : public MessagePublisher, public Serialization::Serializable {
  public:
   enum PlotType { typeXY = 0, typeXYCentered = 1, typePolar = 2 };
+  static constexpr std::int32_t kPlotTypeCount = typePolar + 1;
+  // The plot type step places away from type, wrapping round: 1 the next, -1 the previous.
+  static std::int32_t StepPlotType(std::int32_t type, std::int32_t step) {
+    return ((type + step) % kPlotTypeCount + kPlotTypeCount) % kPlotTypeCount;
+  }
   enum XYPlotStyle { xysPoints = 0, xysLines = 1 };
   enum PolarPlotStyle { ppsPoints = 0, ppsBars = 1, ppsLines = 2 };
 

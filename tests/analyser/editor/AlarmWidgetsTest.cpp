@@ -77,7 +77,7 @@ TEST(AlarmClicks, EachWidgetClearsWhatItsModifiersSay) {
   struct Case {
     Widget widget;
     Keys keys;
-    std::int32_t kind;
+    Frame::MouseKind kind;
     bool instStillTriggered;
     float avgValue;
   };

@@ -65,7 +65,7 @@ TEST_F(MetaClass, RegistrationKeepsTheFirstOfOneIdAndNamesOnOffValues) {
   const std::int32_t before = description.GetNumberOfParameters();
   ParameterDescriptor again;
   again.mId = kLevelId;
-  again.mKind = 7;
+  again.mKind = ParameterDescriptor::kFine;
   description.AddParameter(again);
   EXPECT_EQ(description.GetNumberOfParameters(), before);
   EXPECT_EQ(description.FindParameterDescriptor(kLevelId)->mKind, 4);

@@ -3,12 +3,12 @@
 UnitTestMetaClass::UnitTestMetaClass() {
   ParameterDescriptor toggle;
   toggle.mId = kToggleId;
-  toggle.mKind = 0;
+  toggle.mKind = ParameterDescriptor::kOnOff;
   AddParameter(toggle);
 
   ParameterDescriptor level;
   level.mId = kLevelId;
-  level.mKind = 4;
+  level.mKind = ParameterDescriptor::kLevel;
   level.mMinimum = -60.0f;
   level.mMaximum = 12.0f;
   level.mLabel = "dB";
@@ -16,14 +16,14 @@ UnitTestMetaClass::UnitTestMetaClass() {
 
   ParameterDescriptor frequency;
   frequency.mId = kFreqId;
-  frequency.mKind = 6;
+  frequency.mKind = ParameterDescriptor::kFrequency;
   frequency.mMinimum = 20.0f;
   frequency.mMaximum = 20000.0f;
   AddParameter(frequency);
 
   ParameterDescriptor mode;
   mode.mId = kModeId;
-  mode.mKind = 1;
+  mode.mKind = ParameterDescriptor::kChoice;
   mode.mMinimum = 0.0f;
   mode.mMaximum = 2.0f;
   mode.mValueNames = {"Left;L", "Centre;Mid;C", "Right;R"};

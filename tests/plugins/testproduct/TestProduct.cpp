@@ -52,7 +52,7 @@ class JournalFrame : public Frame {
         mName(name),
         mColor(color),
         mCapturing(capturing) {}
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override {
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override {
     if (kind != kMouseDown && kind != kMouseUp) return;
     Journal(mName + (kind == kMouseDown ? " down " : " up ") + std::to_string(x) + "," + std::to_string(y));
     if (kind == kMouseDown && mCapturing) CaptureMouse();
@@ -72,7 +72,7 @@ class EditableText : public Frame {
  public:
   EditableText(Frame* parent, Rect at)
       : Frame(parent, at.left, at.top, RectWidth(at), RectHeight(at), 0, 0) {}
-  void Mouse(std::int32_t kind, std::int32_t, std::int32_t) override {
+  void Mouse(MouseKind kind, std::int32_t, std::int32_t) override {
     auto* editor = dynamic_cast<VSTEditor*>(GetRoot());
     if (kind != kMouseDown || !editor || !editor->GetWindow()) return;
     editor->GetWindow()->BeginTextEdit(GetGlobalRect(), mText,
@@ -98,7 +98,7 @@ class EditableText : public Frame {
 class LoadButton : public JournalFrame {
  public:
   LoadButton(Frame* parent, Rect at) : JournalFrame(parent, at, "load", Color{0, 0xFFFF, 0}, false) {}
-  void Mouse(std::int32_t kind, std::int32_t, std::int32_t) override {
+  void Mouse(MouseKind kind, std::int32_t, std::int32_t) override {
     auto* editor = dynamic_cast<VSTEditor*>(GetRoot());
     if (kind != kMouseDown || !editor || !editor->GetWindow()) return;
     editor->GetWindow()->GetSettingsFileDialogs().Load(
@@ -185,13 +185,13 @@ class TestMetaClass : public ZEBPluginMetaClass {
   TestMetaClass() {
     ParameterDescriptor toggle;
     toggle.mId = FourCC('t', 'o', 'g', 'l');
-    toggle.mKind = 0;
+    toggle.mKind = ParameterDescriptor::kOnOff;
     toggle.mAutomatable = true;
     AddParameter(toggle);
 
     ParameterDescriptor gain;
     gain.mId = FourCC('g', 'a', 'i', 'n');
-    gain.mKind = 4;
+    gain.mKind = ParameterDescriptor::kLevel;
     gain.mMinimum = -60.0f;
     gain.mMaximum = 12.0f;
     gain.mLabel = "decibels";
@@ -199,7 +199,7 @@ class TestMetaClass : public ZEBPluginMetaClass {
 
     ParameterDescriptor frequency;
     frequency.mId = FourCC('f', 'r', 'e', 'q');
-    frequency.mKind = 6;
+    frequency.mKind = ParameterDescriptor::kFrequency;
     frequency.mMinimum = 20.0f;
     frequency.mMaximum = 20000.0f;
     frequency.mFlags = ParameterDescriptor::kEditorOnly;

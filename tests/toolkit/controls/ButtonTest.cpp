@@ -212,7 +212,7 @@ TEST_F(ButtonFixture, HoverStripWhileAnAcceptedModifierIsHeld) {
   button->SetHoverImage(20, 0, 10, 0);
   EXPECT_TRUE(button->GetFlags() & Frame::kHoverMoves);
   button->SetModifierClicks(false, true, false, false);
-  auto hover = [&](std::int32_t kind) { button->ProcessMouseEvent(Frame::MouseEvent{kind, 5, 5}); };
+  auto hover = [&](Frame::MouseKind kind) { button->ProcessMouseEvent(Frame::MouseEvent{kind, 5, 5}); };
   hover(Frame::kMouseEnter);
   EXPECT_EQ(Shown(button), CellColor(0));
   root.Window().control = true;

@@ -24,7 +24,7 @@ struct ColorFixture : testing::Test {
       new ColorPickerFrame(root.GetRootFrame(), 20, 20, 80, 9, palette.get(), 0, 0, 0, 9);
   ColorFillFrame* swatch = new ColorFillFrame(root.GetRootFrame(), 120, 20, 9, 9, 0);
 
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) {
+  void Mouse(Frame::MouseKind kind, std::int32_t x, std::int32_t y) {
     if (kind == Frame::kMouseDown) {
       picker->ProcessMouseEvent(Frame::MouseEvent{kind, x, y});
     } else if (kind == Frame::kMouseMove) {

@@ -40,7 +40,7 @@ class FailingFrame : public Frame {
     context.SetForeColor(Color{0, 0xFFFF, 0});
     context.FillRect(area);
   }
-  void Mouse(std::int32_t kind, std::int32_t, std::int32_t) override {
+  void Mouse(MouseKind kind, std::int32_t, std::int32_t) override {
     if (kind == kMouseDown) Fail(Hook::kPress);
     if (kind == kMouseEnter) Fail(Hook::kEnter);
   }

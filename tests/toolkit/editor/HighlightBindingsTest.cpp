@@ -31,18 +31,18 @@ TEST(HighlightBindings, OverlaysComeFromTheFactoryAndForgottenFramesAreNotTouche
   auto* aware = new AwareFrame(root.GetRootFrame());
   Frame* quiet = new Frame(root.GetRootFrame(), 40, 10, 20, 10, 0, 0);
   Made made;
-  HighlightBindings bindings([&made](std::int32_t index, std::int32_t type, std::int32_t mode) {
+  HighlightBindings bindings([&made](std::int32_t index, std::int32_t type, HighlightMode mode) {
     made.push_back({index, type, mode});
     return std::make_unique<DefaultParameterHighlighter>(type, mode);
   });
   bindings.Set(0, true, 1);  // no entries before the reset: ignored
-  bindings.Bind(plain, kGain, 4);
+  bindings.Bind(plain, kGain, kHighlightBottomLeft);
   EXPECT_TRUE(made.empty());
   bindings.Reset();
   bindings.Set(0, true, 1);
-  bindings.Bind(plain, kGain, 4);  // bound while highlighted: shown at once
-  bindings.Bind(aware, kGain, 0);
-  bindings.Bind(quiet, kPan, 1);  // mode 1 shows no highlight when one is set
+  bindings.Bind(plain, kGain, kHighlightBottomLeft);  // bound while highlighted: shown at once
+  bindings.Bind(aware, kGain, kHighlightAllCorners);
+  bindings.Bind(quiet, kPan, kHighlightNowhere);  // shows no highlight when one is set
   bindings.Set(1, true, 2);
   EXPECT_EQ(made, (Made{{0, 1, 4}}));
   EXPECT_NE(plain->GetOverlay(), nullptr);

@@ -67,10 +67,10 @@ class ParameterHighlightTest : public ::testing::Test {
 };
 
 TEST_F(ParameterHighlightTest, BoundFramesShowTheHighlightAsOverlayOrThemselves) {
-  editor.BindFrameToParameter(plain, kPan, 6);
-  editor.BindFrameToParameter(plain, kPan, 0);  // the first binding's mode stays
-  editor.BindFrameToParameter(aware, kPan, 0);
-  editor.BindFrameToParameter(plain, FourCC('n', 'o', 'n', 'e'), 0);  // unknown: nothing
+  editor.BindFrameToParameter(plain, kPan, kHighlightLeftCorners);
+  editor.BindFrameToParameter(plain, kPan, kHighlightAllCorners);  // the first binding's mode stays
+  editor.BindFrameToParameter(aware, kPan, kHighlightAllCorners);
+  editor.BindFrameToParameter(plain, FourCC('n', 'o', 'n', 'e'), kHighlightAllCorners);  // unknown: nothing
   EXPECT_EQ(plain->GetOverlay(), nullptr);
   editor.SetParameterHighlight(1, true, 2);
   auto* overlay = dynamic_cast<DefaultParameterHighlighter*>(plain->GetOverlay());
@@ -82,7 +82,7 @@ TEST_F(ParameterHighlightTest, BoundFramesShowTheHighlightAsOverlayOrThemselves)
   EXPECT_EQ(aware->GetHilites()[0].value, 2);
   // A frame bound while the parameter is highlighted gets it at once.
   auto* late = new Frame(editor.GetRootFrame(), 40, 10, 20, 10, 0, 0);
-  editor.BindFrameToParameter(late, kPan, 8);
+  editor.BindFrameToParameter(late, kPan, kHighlightTopCorners);
   EXPECT_NE(late->GetOverlay(), nullptr);
   editor.SetParameterHighlight(1, false, 0);
   EXPECT_EQ(plain->GetOverlay(), nullptr);
@@ -91,8 +91,8 @@ TEST_F(ParameterHighlightTest, BoundFramesShowTheHighlightAsOverlayOrThemselves)
 }
 
 TEST_F(ParameterHighlightTest, UnboundAndDestroyedFramesLeaveTheLists) {
-  editor.BindFrameToParameter(plain, kGain, 0);
-  editor.BindFrameToParameter(plain, kPan, 0);
+  editor.BindFrameToParameter(plain, kGain, kHighlightAllCorners);
+  editor.BindFrameToParameter(plain, kPan, kHighlightAllCorners);
   editor.SetParameterHighlight(0, true, 1);
   editor.UnbindFrameFromParameter(plain, kGain);
   EXPECT_EQ(plain->GetOverlay(), nullptr);
@@ -113,7 +113,7 @@ TEST(DefaultParameterHighlighter, DrawsThreePixelBracketsAtTheModesCorners) {
   VSTEditor editor{nullptr, host, nullptr, &services, platform, 40, 30};
   ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
   auto* frame = new Frame(editor.GetRootFrame(), 10, 10, 10, 8, 0, 0);
-  editor.BindFrameToParameter(frame, kGain, 7);  // right corners only
+  editor.BindFrameToParameter(frame, kGain, kHighlightRightCorners);  // right corners only
   editor.SetParameterHighlight(0, true, 0);
   platform.Window()->Expose({0, 0, 40, 30});
   editor.idle();

@@ -38,7 +38,7 @@ class MouseFrame : public Frame {
       : Frame(parent, at.left, at.top, RectWidth(at), RectHeight(at), flags, 0),
         mCapturing(capturing),
         mLog(log) {}
-  void Mouse(std::int32_t kind, std::int32_t x, std::int32_t y) override {
+  void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override {
     mLog->push_back(Name() + std::to_string(kind) + "@" + std::to_string(x) + "," + std::to_string(y));
     if (kind == kMouseDown && mCapturing) CaptureMouse();
   }

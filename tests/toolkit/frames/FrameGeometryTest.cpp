@@ -62,13 +62,14 @@ TEST(FrameMouse, ADisabledFramePublishesOnlyPressesAsCode5) {
   TestRoot root;
   auto* frame = new Frame(root.GetRootFrame(), 0, 0, 10, 10, 0, 1);
   root.GetMessagingServer().Subscribe(frame->GetMsgClass(), Record, &codes, 0);
-  const std::int32_t kinds[] = {0, 1, 2, 3, 4, 9};
-  for (std::int32_t kind : kinds) frame->ProcessMouseEvent(Frame::MouseEvent{kind, 1, 1});
+  const Frame::MouseKind kinds[] = {Frame::kMouseDown,  Frame::kMouseUp,   Frame::kMouseEnter,
+                                    Frame::kMouseLeave, Frame::kMouseMove, Frame::MouseKind{9}};
+  for (Frame::MouseKind kind : kinds) frame->ProcessMouseEvent(Frame::MouseEvent{kind, 1, 1});
   EXPECT_EQ(codes, (std::vector<std::int32_t>{0, 1, 2, 3, 4, Frame::kMouseOther}));
   EXPECT_FALSE(frame->IsMouseOver());
   codes.clear();
   frame->SetEnabled(false);
-  for (std::int32_t kind : kinds) frame->ProcessMouseEvent(Frame::MouseEvent{kind, 1, 1});
+  for (Frame::MouseKind kind : kinds) frame->ProcessMouseEvent(Frame::MouseEvent{kind, 1, 1});
   EXPECT_EQ(codes, (std::vector<std::int32_t>{Frame::kMouseDownDisabled}));
 }
 

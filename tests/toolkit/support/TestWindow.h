@@ -4,7 +4,7 @@
 #include <string>
 
 #include "toolkit/drawing/OGWorld.h"
-#include "toolkit/editor/TextEditDialogUser.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 
 // The editor window of the toolkit's tests: an image with scripted modifier keys and an in-place
 // edit that the test ends by hand. Like the real window it holds one edit at a time: a new one

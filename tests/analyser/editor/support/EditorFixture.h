@@ -25,7 +25,8 @@ class AnalyserRoot : public PluginUIRoot {
       : PluginUIRoot(&plugin, &plugin, Rect{0, 0, width, height}) {
     SetWindowContext(std::make_unique<OGWorld>(Rect{0, 0, width, height}));
     SetActiveFlag(true);
-    SetRootFrame(std::unique_ptr<Frame>(new Frame(this, 0, 0, width, height, 0, FourCC('m', 's', 't', 'r'))));
+    SetRootFrame(
+        std::unique_ptr<Frame>(new Frame(this, *this, 0, 0, width, height, 0, FourCC('m', 's', 't', 'r'))));
     SetOpen(true);
     ClearUpdateSet();
   }

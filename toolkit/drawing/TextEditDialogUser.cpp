@@ -1,4 +1,4 @@
-#include "toolkit/editor/TextEditDialogUser.h"
+#include "toolkit/drawing/TextEditDialogUser.h"
 
 TextEditDialogUser::~TextEditDialogUser() {
   if (mProxy) mProxy->mUser = nullptr;
