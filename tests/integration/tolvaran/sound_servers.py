@@ -149,6 +149,14 @@ def start_pipewire(d, rate=48000):
 SERVERS = {"pulseaudio": start_pulseaudio, "pipewire": start_pipewire}
 
 
+def choose_sink(d, name):
+    """Makes this sink the default one, as the user does in the sound settings, and waits until the
+    server names it (WirePlumber takes the choice on a little later)."""
+    pactl(d, "set-default-sink", name)
+    if not wait_for(lambda: "Default Sink: %s\n" % name in pactl(d, "info"), 5):
+        raise RuntimeError("the default sink is not %s: %s" % (name, pactl(d, "info")))
+
+
 def recorded_sources(d, client="Tolvaran"):
     """The names of the sources that this client's record streams take from."""
     # split("\n"): a garbled state may hold characters that splitlines takes for line ends.

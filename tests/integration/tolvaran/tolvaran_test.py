@@ -262,7 +262,7 @@ class TolvaranTest(unittest.TestCase):
         self.addCleanup(d.close)
         d.start_x()
         sound_servers.SERVERS[server](d)
-        sound_servers.pactl(d, "set-default-sink", "nullB")
+        sound_servers.choose_sink(d, "nullB")
         return d
 
     def check_records_the_chosen_sink(self, server):
@@ -289,7 +289,7 @@ class TolvaranTest(unittest.TestCase):
         self.assertGreater(loudest("nullB"), 0.1 * 480, "the chosen sink is heard")
         self.assertEqual(loudest("nullA"), 0.0, "another sink is not")
         sound_servers.plug_in_microphone(d, "mic2")
-        sound_servers.pactl(d, "set-default-sink", "nullA")
+        sound_servers.choose_sink(d, "nullA")
         time.sleep(0.5)
         self.assertEqual(sound_servers.recorded_sources(d), ["nullB.monitor"], "never moved")
         self.assertGreater(loudest("nullB"), 0.1 * 480, "still the chosen sink")
