@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -234,6 +235,50 @@ TEST_F(AnalyserEditorWindow, TheHostHearsOfWhatTheUserChangesInTheEditorAndOfNot
     EXPECT_EQ(host->GetParameter(0), reset);
     EXPECT_EQ(offThread, 0);
   }
+}
+
+// A settings file that the user loads through the dialog tells the host once it is in; a change
+// the host makes while the dialog is up is not taken for the user's.
+TEST_F(AnalyserEditorWindow, ASettingsFileLoadedInTheEditorTellsTheHostWhenItChangesTheState) {
+  const TemporaryConfig config;
+  const std::filesystem::path zenity = config.root / "zenity";
+  std::ofstream(zenity) << "#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"$FAKE_PATH\"\n";
+  std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH");
+  setenv("PATH", (config.root.string() + ":" + savedPath).c_str(), 1);
+  const auto settingsFile = [&](const char* type) {
+    const std::string chunk = vsthost::WithAttribute(vsthost::GetChunk(*host, true), "mPlotType", type);
+    const std::filesystem::path file = config.root / (std::string(type) + ".korvane");
+    std::ofstream(file, std::ios::binary) << chunk.substr(0, chunk.find('\0'));
+    return file.string();
+  };
+  std::atomic<int> told{0};
+  host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+    told += call.opcode == audioMasterUpdateDisplay;
+    return false;
+  };
+  Configure({{"mPlotType", "typePolar"}});
+  const std::string sameAsHost = settingsFile("typeXYCentered"), other = settingsFile("typeXY");
+  Open();
+  ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+  const auto load = [&](const std::string& file) {
+    setenv("FAKE_PATH", file.c_str(), 1);
+    display->Click(399 - 36 + 7, 12);
+    for (int i = 0; i < 5; ++i) {  // the press starts the dialog, which answers 0.3 s later
+      host->Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  load(sameAsHost);
+  Configure({{"mPlotType", "typeXYCentered"}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+  EXPECT_EQ(told, 0);
+  load(other);
+  EXPECT_TRUE(IdleUntil([&] { return PlotType(*host) == "typeXY"; }));
+  for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+  EXPECT_EQ(told, 1);
+  setenv("PATH", savedPath.c_str(), 1);
 }
 
 }  // namespace
