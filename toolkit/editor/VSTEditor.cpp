@@ -70,12 +70,17 @@ void VSTEditor::close() {
   EntryLock lock(*this);
   if (!IsOpen()) return;
   try {
-    if (mDragHoldsMutex) GetWindow()->EndCapture();
+    const bool dragEnded = mDragHoldsMutex;
+    if (dragEnded) GetWindow()->EndCapture();
     CloseEditor();
     mSystemWindow = nullptr;
     // The drag's hold goes with the editor; the entry's own lock is released last, which applies
     // a program change that found the mutex busy.
     EndDrag();
+    // A drag that the close ended is the user's change (the host could change nothing during it); a
+    // dialog's answer that will never come is none, and its kept state must not outlive the editor.
+    if (dragEnded && mUserChange.Changed()) mHost.StateChangedByUser();
+    mUserChange.Forget();
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kClose);
   }

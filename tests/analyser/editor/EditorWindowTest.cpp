@@ -84,9 +84,10 @@ class AnalyserEditorWindow : public ::testing::Test {
     }
     return false;
   }
-  static std::string PlotType(vsthost::Host& instance) {
+  static std::string PlotType(vsthost::Host& instance) { return Setting(instance, "mPlotType"); }
+  static std::string Setting(vsthost::Host& instance, const std::string& name) {
     const std::string chunk = vsthost::GetChunk(instance, true);
-    const size_t at = chunk.find("name=\"mPlotType\"");
+    const size_t at = chunk.find("name=\"" + name + "\"");
     const size_t from = chunk.find('>', at) + 1;
     return at == std::string::npos ? std::string() : chunk.substr(from, chunk.find('<', from) - from);
   }
@@ -278,7 +279,44 @@ TEST_F(AnalyserEditorWindow, ASettingsFileLoadedInTheEditorTellsTheHostWhenItCha
   EXPECT_TRUE(IdleUntil([&] { return PlotType(*host) == "typeXY"; }));
   for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
   EXPECT_EQ(told, 1);
+  // An answer that never comes, as the editor closed with the dialog up, is no change of the
+  // user's; what the host changes before the editor opens again neither.
+  load(other);
+  host->Dispatch(effEditClose);
+  Configure({{"mPlotType", "typePolar"}});
+  Open();
+  for (int i = 0; i < 30; ++i) {
+    host->Dispatch(effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(PlotType(*host), "typePolar");
   setenv("PATH", savedPath.c_str(), 1);
+}
+
+// A drag that the host's close ends is the user's change, told before the editor is gone.
+TEST_F(AnalyserEditorWindow, ADragEndedByTheCloseTellsTheHost) {
+  std::atomic<int> told{0};
+  host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+    told += call.opcode == audioMasterUpdateDisplay;
+    return false;
+  };
+  Open();
+  ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+  const std::string before = Setting(*host, "mPlotDensity[typePolar]");
+  display->MoveTo(329, 222);  // DENSITY's knob
+  display->Button(true);
+  for (int i = 0; i < 5; ++i) host->Dispatch(effEditIdle);
+  for (std::int16_t x = 325; x >= 290; x -= 5) {
+    display->MoveTo(x, 222);
+    display->Sync();
+    host->Dispatch(effEditIdle);
+  }
+  EXPECT_EQ(told, 0);
+  host->Dispatch(effEditClose);
+  display->Button(false);
+  EXPECT_EQ(told, 1);
+  EXPECT_NE(Setting(*host, "mPlotDensity[typePolar]"), before);
 }
 
 }  // namespace
