@@ -414,6 +414,21 @@ class Desktop:
     def viewable(self, window_id):
         return "IsViewable" in self.run(["xwininfo", "-id", hex(window_id)]).stdout
 
+    def states(self, window_id):
+        """The atoms of the window's _NET_WM_STATE."""
+        said = self.run(["xprop", "-id", hex(window_id), "-notype", "_NET_WM_STATE"]).stdout
+        return re.findall(r"_NET_WM_STATE_\w+", said)
+
+    def stacking(self):
+        """_NET_CLIENT_LIST_STACKING: the managed windows from the bottom up."""
+        said = self.run(["xprop", "-root", "-notype", "_NET_CLIENT_LIST_STACKING"]).stdout
+        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", said)]
+
+    def stacked_above(self, window_id, other_id):
+        """Whether the window manager stacks window_id above other_id."""
+        order = self.stacking()
+        return window_id in order and other_id in order and order.index(window_id) > order.index(other_id)
+
     def focus(self):
         said = self.xdotool("getwindowfocus").stdout.strip()
         return int(said) if said.isdigit() else None

@@ -411,13 +411,14 @@ class TolvaranTest(unittest.TestCase):
 
     def check_never_lost(self, wm):
         """Under wm with tint2 (a task bar and a tray): the window has no task button, and after
-        "show desktop" and a minimize request the tray's corner entries bring it back, mapped, at
-        their corner, without the focus, and still without a task button."""
+        "show desktop" and a minimize request, twice over, the tray's corner entries bring it back,
+        mapped, at their corner, without the focus, still without a task button, and on top: the
+        other program, activated over both corners, stays below it."""
         d = self.desktop(tray=False)
         d.start_wm(wm)
         d.start_tint2()
         self.assertTrue(wait_for(lambda: (d.work_area() or (0, 0))[1] == TINT2_HEIGHT, 10))
-        other = d.spawn(["xmessage", "-geometry", "300x80+800+600", "another program"])
+        other = d.spawn(["xmessage", "-geometry", "1880x120+20+40", "another program"])
         self.assertTrue(wait_for(lambda: d.window("xmessage"), 5))
         other_id = d.window("xmessage")[0]
         process = self.start(d)
@@ -429,10 +430,11 @@ class TolvaranTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: d.task_buttons(shots + "-start.png") == 1, 5),
                         "one task button, the other program's")
         report = []
-        for hiding, argv, corner in (("show desktop", ["wmctrl", "-k", "on"], "right"),
-                                     ("minimize", ["xdotool", "windowminimize", str(window_id)], "left"),
-                                     ("minimize", ["xdotool", "windowminimize", str(window_id)], "right")):
-            case = "%s, %s, then %s" % (wm, hiding, corner)
+        ways = (("show desktop", ["wmctrl", "-k", "on"], "right"),
+                ("minimize", ["xdotool", "windowminimize", str(window_id)], "left"),
+                ("minimize", ["xdotool", "windowminimize", str(window_id)], "right"))
+        for round, (hiding, argv, corner) in [(r, way) for r in (1, 2) for way in ways]:
+            case = "%s, round %d, %s, then %s" % (wm, round, hiding, corner)
             d.run(argv)
             hidden = wait_for(lambda: not d.viewable(window_id), 3)
             report.append("%s: %s" % (case, "hidden" if hidden else "stays shown"))
@@ -442,6 +444,12 @@ class TolvaranTest(unittest.TestCase):
             self.assertNotEqual(d.focus(), window_id, "%s: the window takes no focus" % case)
             self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-"), corner)), 1,
                              "%s: still no task button" % case)
+            d.xdotool("windowactivate", "--sync", other_id)
+            time.sleep(0.5)  # ten raises
+            states = d.states(window_id)
+            report[-1] += ", states %s, stacking %s" % (" ".join(states), d.stacking())
+            self.assertIn("_NET_WM_STATE_ABOVE", states, "%s: kept on top" % case)
+            self.assertTrue(d.stacked_above(window_id, other_id), "%s: the other program stays below" % case)
         with open(shots + ".txt", "w") as f:
             f.write("\n".join(report) + "\n")
         other.terminate()
