@@ -69,8 +69,8 @@ KVNMasterAlarmFrame::KVNMasterAlarmFrame(Korvane* plugin, Frame* parent, std::in
   const std::int32_t barLeft = leftInset + kBarAt.x;
   const std::int32_t barRight = width - rightInset - kBarRightMargin;
   mNotification = new KVNMasterAlarmNotificationFrame(
-      plugin, this, barLeft, kBarAt.y - shift, barRight - barLeft, kBarRows.height, kBarRows.x, kBarRows.y,
-      mSprites.Get(), kBarRows.stepX, kBarRows.stepY, MeasurementIds::kMasterAlarm);
+      plugin, this, RectFromOriginSize({barLeft, kBarAt.y - shift}, barRight - barLeft, kBarRows.height),
+      SpriteOf(mSprites.Get(), kBarRows), MeasurementIds::kMasterAlarm);
   const std::int32_t state = TriggerState(master);
   mTriggerButton = new MultiStateButton(
       this,

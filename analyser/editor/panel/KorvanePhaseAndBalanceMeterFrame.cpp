@@ -163,9 +163,8 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
                                  AlarmOf(row).severityPicture);
       break;
     case Widget::kGroupNotification:
-      new KVNAlarmGroupNotificationFrame(plugin, this, at.x, at.y, row.size.width, row.size.height,
-                                         picture->x, picture->y, mBackground.Get(), picture->stepX,
-                                         picture->stepY, AlarmOf(row).name);
+      new KVNAlarmGroupNotificationFrame(plugin, this, BoundsOf(row), SpriteOf(mBackground.Get(), *picture),
+                                         AlarmOf(row).name);
       break;
     case Widget::kStepper:
       NewStepper(row);
@@ -200,8 +199,7 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
 }
 
 DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& row) {
-  auto* meter = new DualLevelAudioMeter(this, row.at.x, row.at.y, row.size.width, row.size.height, kBarZones,
-                                        kBuffered, 0);
+  auto* meter = new DualLevelAudioMeter(this, BoundsOf(row), kBuffered, 0, kBarZones);
   const Color bar = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   meter->SetZoneThreshold(0, kLowerZoneDb, kNoRedraw);
   meter->SetZoneColors(0, bar, kBarPeakColour, nullptr);
@@ -222,8 +220,7 @@ DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& ro
 }
 
 void KorvanePhaseAndBalanceMeterFrame::NewRatioBar(const Row& row) {
-  mRatioMeter =
-      new GainReductionMeter(this, row.at.x, row.at.y, row.size.width, row.size.height, kBuffered, 0);
+  mRatioMeter = new GainReductionMeter(this, BoundsOf(row), kBuffered, 0);
   const Color ratio = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   mRatioMeter->SetFloorLevel(kRatioFloorDb);
   mRatioMeter->SetScaleCurve(kRatioScaleCurve);

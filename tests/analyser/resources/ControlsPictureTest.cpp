@@ -70,7 +70,8 @@ TEST(ControlsPicture, PanelControls) {
   DualLevelAudioMeter* meters[2] = {};
   const std::uint32_t bars[2] = {colour::kMidBar, colour::kSideBar};
   for (int i = 0; i < 2; ++i) {
-    auto* m = meters[i] = new DualLevelAudioMeter(top, 48, 331 + 14 * i, 137, 7, 2, 0x100, 0);
+    auto* m = meters[i] =
+        new DualLevelAudioMeter(top, RectFromOriginSize({48, 331 + 14 * i}, 137, 7), 0x100, 0, 2);
     m->SetZoneThreshold(0, -60.0f, false);
     m->SetZoneColors(0, FromPixel(bars[i]), kWhite, nullptr);
     m->SetZoneThreshold(1, i == 0 ? -10.0f : -20.0f, false);
@@ -82,7 +83,7 @@ TEST(ControlsPicture, PanelControls) {
   }
   meters[0]->SetLevels(-12.0f, -18.0f);
   meters[1]->SetLevels(-30.0f, -34.0f);
-  auto* ratio = new GainReductionMeter(top, 236, 331, 137, 3, 0x100, 0);
+  auto* ratio = new GainReductionMeter(top, RectFromOriginSize({236, 331}, 137, 3), 0x100, 0);
   ratio->SetFloorLevel(-40.0f);
   ratio->SetScaleCurve(0.5f);
   ratio->SetColors(kBlack, FromPixel(colour::kRatioBar), FromPixel(colour::kRatioBar),
