@@ -17,7 +17,8 @@ VSTEditor::VSTEditor(AudioEffect* effect, EditorHost& host, PluginCoreInterface*
     : PluginUIRoot(core, services, Rect{0, 0, width, height}),
       AEffEditor(effect),
       mHost(host),
-      mPlatform(platform) {
+      mPlatform(platform),
+      mUserChange(core) {
   const char* product = core ? core->GetHostProductString() : nullptr;
   mIdleHost = HostQuirks::TakesIdleRequests(product ? product : "");
 }
@@ -90,6 +91,9 @@ void VSTEditor::idle() {
   if (!lock.Held() || mInIdle || !IsOpen()) return;
   mInIdle = true;
   try {
+    // A dialog's or an edit's answer may come in this pump; the state before it is the state now,
+    // whatever the host changed since the user started it.
+    if (GetWindow()->AwaitsAnswer()) mUserChange.Before(true);
     GetWindow()->PumpEvents();
     if (!IsOpen()) {
       mInIdle = false;
@@ -107,6 +111,7 @@ void VSTEditor::idle() {
         if (IsPainted() && !GetUpdateSet().empty()) DrawingScope flush(*this, kFlush);
       }
       Present();
+      TellUserChange();
     }
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kIdle);
@@ -132,6 +137,7 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   // The drag's hold of the mutex, kept past this entry when a frame takes the capture.
   mHost.HoldMutex(true);
   mDragHoldsMutex = true;
+  mUserChange.Before(false);
   try {
     DrawingScope scope(*this, kFlush);
     MouseDown(x, y);
@@ -148,6 +154,12 @@ void VSTEditor::EndDrag() {
   if (!mDragHoldsMutex) return;
   mDragHoldsMutex = false;
   mHost.HoldMutex(false);
+}
+
+void VSTEditor::TellUserChange() {
+  // Not while a drag or an answer the user awaits goes on: its state before is still wanted.
+  if (GetMouseCaptureFrame() || GetWindow()->AwaitsAnswer()) return;
+  if (mUserChange.Changed()) mHost.StateChangedByUser();
 }
 
 void VSTEditor::HandleMouseMove(Point point) {
