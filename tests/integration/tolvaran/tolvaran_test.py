@@ -525,6 +525,51 @@ class TolvaranTest(unittest.TestCase):
         process.terminate()
         self.assertEqual(process.wait(3), 0)
 
+    def check_struts_of_another_monitor(self, wm):
+        """The primary 2560x1440 at (0, 0) and a 1920x1080 monitor below it, then beside it, a tint2
+        panel on each monitor's top edge, then on its left edge: the other panel's strut, measured
+        from the screen's edge, runs through the primary, and the window asks for the primary's own
+        corner at each step. openbox and metacity keep every ordinary window out of the whole strip
+        of the lower panel's strut, so there they move it away from the top-left corner themselves."""
+        d = Desktop(OPTIONS.tolvaran, OPTIONS.recorder)
+        self.addCleanup(d.close)
+        d.start_two_monitors(size=(4480, 2520), primary=(0, 0), other=(0, 1440))
+        d.start_wm(wm)
+        panel = d.start_tint2(panels=2)
+        process = self.start(d)
+        os.makedirs(OPTIONS.artefacts, exist_ok=True)
+        shots = os.path.join(OPTIONS.artefacts, "tolvaran-other-monitors-strut-%s" % wm)
+        report = []
+
+        def check(case, corner, left, top, moved_by_the_wm=False):
+            want = self.at(corner, left, top, 2560)
+            asked = wait_for(lambda: d.asked_position(d.window("Caldmere")[0]) == want[2:], 10)
+            placed = wait_for(lambda: (d.window("Caldmere") or (0,))[1:] == want, 0 if moved_by_the_wm else 10)
+            got = d.window("Caldmere")
+            report.append("%s under %s: asks %s, window %s, tint2 struts %s, work area %s"
+                          % (case, wm, d.asked_position(got[0]), got[1:], d.struts("tint2"), d.work_area()))
+            d.screenshot("%s-%s.png" % (shots, case.replace(" ", "-").replace(",", "")))
+            with open(shots + ".txt", "w") as f:
+                f.write("\n".join(report) + "\n")
+            self.assertTrue(asked, "%s: asks %s, not %s" % (case, d.asked_position(got[0]), want[2:]))
+            self.assertTrue(placed or moved_by_the_wm, "%s: %s, not %s" % (case, got, want))
+
+        check("stacked, top panels, left", "left", 0, TINT2_HEIGHT, wm in ("openbox", "metacity"))
+        self.choose(d, RIGHT)
+        check("stacked, top panels, right", "right", 0, TINT2_HEIGHT)
+        d.stop_process(panel)
+        d.set_monitors(("DUMMY0", "2560x1440", "0x0", "primary"), ("DUMMY1", "1920x1080", "2560x360"))
+        d.start_tint2(panels=2, edge="left")
+        check("side by side, left panels, right", "right", TINT2_HEIGHT, 0)
+        # A new start parks at the left corner (metacity passes no right-click to the tray icon
+        # in tint2's vertical panel that started again).
+        process.terminate()
+        self.assertEqual(process.wait(3), 0)
+        process = self.start(d)
+        check("side by side, left panels, left", "left", TINT2_HEIGHT, 0)
+        process.terminate()
+        self.assertEqual(process.wait(3), 0)
+
     def test_without_an_x_server_one_line_names_the_display_and_the_exit_is_2(self):
         d = Desktop(OPTIONS.tolvaran, OPTIONS.recorder)
         self.addCleanup(d.close)
@@ -639,6 +684,9 @@ for _wm in ("openbox", "metacity", "xfwm4"):
 for _wm in ("openbox", "metacity", "xfwm4"):
     setattr(TolvaranTest, "test_the_window_keeps_to_the_primary_monitors_corner_under_%s" % _wm,
             lambda self, wm=_wm: self.check_two_monitors(wm))
+for _wm in ("openbox", "metacity", "xfwm4"):
+    setattr(TolvaranTest, "test_a_panel_of_another_monitor_leaves_the_primary_alone_under_%s" % _wm,
+            lambda self, wm=_wm: self.check_struts_of_another_monitor(wm))
 for _scale in ("1.25", "1.5"):
     setattr(TolvaranTest, "test_the_window_follows_each_pixel_of_the_work_area_at_scale_%s" % _scale.replace(".", "_"),
             lambda self, scale=_scale: self.check_work_area_steps(scale))
