@@ -42,6 +42,8 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   void HoldMutex(bool hold) override;
   // UI thread, for the editor: lets the host idle.
   void HostIdle() override { callHost(audioMasterIdle); }
+  // UI thread, for the editor: the user changed the saved state.
+  void StateChangedByUser() override;
   // UI thread, for the editor adapter: the program change kept while the mutex was busy.
   std::int32_t TakePendingProgram();
 

@@ -13,6 +13,9 @@ class EditorHost {
   virtual void HoldMutex(bool hold) = 0;
   // Lets the host idle (audioMasterIdle).
   virtual void HostIdle() = 0;
+  // With the mutex held, never on the audio thread: the user changed the saved state through the
+  // editor, so the host should count its session modified.
+  virtual void StateChangedByUser() {}
 
  protected:
   ~EditorHost() = default;

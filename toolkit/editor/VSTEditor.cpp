@@ -17,7 +17,8 @@ VSTEditor::VSTEditor(AudioEffect* effect, EditorHost& host, PluginCoreInterface*
     : PluginUIRoot(core, services, Rect{0, 0, width, height}),
       AEffEditor(effect),
       mHost(host),
-      mPlatform(platform) {
+      mPlatform(platform),
+      mUserChange(core) {
   const char* product = core ? core->GetHostProductString() : nullptr;
   mIdleHost = HostQuirks::TakesIdleRequests(product ? product : "");
 }
@@ -69,12 +70,17 @@ void VSTEditor::close() {
   EntryLock lock(*this);
   if (!IsOpen()) return;
   try {
-    if (mDragHoldsMutex) GetWindow()->EndCapture();
+    const bool dragEnded = mDragHoldsMutex;
+    if (dragEnded) GetWindow()->EndCapture();
     CloseEditor();
     mSystemWindow = nullptr;
     // The drag's hold goes with the editor; the entry's own lock is released last, which applies
     // a program change that found the mutex busy.
     EndDrag();
+    // A drag that the close ended is the user's change (the host could change nothing during it); a
+    // dialog's answer that will never come is none, and its kept state must not outlive the editor.
+    if (dragEnded && mUserChange.Changed()) mHost.StateChangedByUser();
+    mUserChange.Forget();
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kClose);
   }
@@ -90,6 +96,9 @@ void VSTEditor::idle() {
   if (!lock.Held() || mInIdle || !IsOpen()) return;
   mInIdle = true;
   try {
+    // A dialog's or an edit's answer may come in this pump; the state before it is the state now,
+    // whatever the host changed since the user started it.
+    if (GetWindow()->AwaitsAnswer()) mUserChange.Before(true);
     GetWindow()->PumpEvents();
     if (!IsOpen()) {
       mInIdle = false;
@@ -101,12 +110,13 @@ void VSTEditor::idle() {
       // A capture given up without a release (its frame disabled, hidden or gone) ends the drag here.
       EndDrag();
       {
-        DrawingScope scope(*this, IsPainted());
+        DrawingScope scope(*this, IsPainted() ? kFlush : kNoFlush);
         Idle();
         // What the timers and messages invalidated is drawn now, not one idle later.
-        if (IsPainted() && !GetUpdateSet().empty()) DrawingScope flush(*this, true);
+        if (IsPainted() && !GetUpdateSet().empty()) DrawingScope flush(*this, kFlush);
       }
       Present();
+      TellUserChange();
     }
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kIdle);
@@ -118,7 +128,7 @@ void VSTEditor::HandlePaint() {
   EntryLock lock(*this);
   if (!lock.Held()) return;
   try {
-    DrawingScope scope(*this, false);
+    DrawingScope scope(*this, kNoFlush);
     DrawRect(GetEditorRect());  // the whole editor, whatever the window asked for
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kPaint);
@@ -132,8 +142,9 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   // The drag's hold of the mutex, kept past this entry when a frame takes the capture.
   mHost.HoldMutex(true);
   mDragHoldsMutex = true;
+  mUserChange.Before(false);
   try {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     MouseDown(x, y);
     // Only a press that gave a frame the capture keeps the mutex until its release.
     if (!GetMouseCaptureFrame()) EndDrag();
@@ -150,12 +161,18 @@ void VSTEditor::EndDrag() {
   mHost.HoldMutex(false);
 }
 
+void VSTEditor::TellUserChange() {
+  // Not while a drag or an answer the user awaits goes on: its state before is still wanted.
+  if (GetMouseCaptureFrame() || GetWindow()->AwaitsAnswer()) return;
+  if (mUserChange.Changed()) mHost.StateChangedByUser();
+}
+
 void VSTEditor::HandleMouseMove(Point point) {
   EntryLock lock(*this);
   // Timers and messages, not before the first paint.
   if (!lock.Held() || !IsOpen() || !IsPainted()) return;
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseMove(point);
   }
   Present();
@@ -167,7 +184,7 @@ void VSTEditor::HandleActivate() {
   EntryLock lock(*this);
   if (!lock.Held() || !IsOpen()) return;
   try {
-    DrawingScope scope(*this, IsPainted());
+    DrawingScope scope(*this, IsPainted() ? kFlush : kNoFlush);
     SetActive(true);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kActivate);
@@ -179,7 +196,7 @@ void VSTEditor::HandleDeactivate() {
   EntryLock lock(*this);
   if (!lock.Held() || !IsOpen()) return;
   try {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     SetActive(false);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kDeactivate);
@@ -189,7 +206,7 @@ void VSTEditor::HandleDeactivate() {
 
 void VSTEditor::CapturedMouseMove(Point point) {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseMove(point);
   }
   Present();
@@ -197,7 +214,7 @@ void VSTEditor::CapturedMouseMove(Point point) {
 
 void VSTEditor::CapturedMouseUp(Point point) {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseUp(point);
   }
   // Only the lock a press kept: a release after a press that kept nothing frees nobody's.
@@ -207,7 +224,7 @@ void VSTEditor::CapturedMouseUp(Point point) {
 
 void VSTEditor::CapturedIdle() {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     ProcessTimersAndMessages();
   }
   Present();

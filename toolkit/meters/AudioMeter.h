@@ -8,15 +8,15 @@
 class OGWorld;
 
 // One level in dB as a bar of up to three colour zones, with a display that falls at a limited
-// rate and a held, falling peak marker. The ballistics advance when the meter draws, in timer
-// ticks (rates per 60 ticks); a new level asks for a redraw only when it moves the bar's pixels,
-// and otherwise advances them itself. Settings that do not redraw show with the next level.
-// Vertical meters grow upward, others left to right. Always buffered. Editor thread only.
+// rate and a held, falling peak marker. The owner's timer gives a level each tick; the ballistics
+// advance with it, in timer ticks (rates per 60 ticks), and it asks for a redraw only when it
+// moves the bar's pixels. Draw only paints, so an expose changes nothing. Settings that do not
+// redraw show with the next level. Vertical meters grow upward, others left to right. Always
+// buffered. Editor thread only.
 class AudioMeter : public Frame {
  public:
-  // initialDb: the lowest level shown and where the peak is reset to.
-  AudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t flags, std::int32_t id, float initialDb);
+  // bounds: in the parent. initialDb: the lowest level shown and where the peak is reset to.
+  AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id, float initialDb);
 
   void Draw(DrawContext& context, const Rect& area) override;
 
@@ -101,8 +101,7 @@ class AudioMeter : public Frame {
   Rect BarSegment(std::int32_t from, std::int32_t to) const;
   void StoreLevel(float db) { mLevel = db; }
   float GetLevelOffset() const { return mLevelOffset; }
-  // After a new level: a redraw when a draw now would move the bar's pixels, else the ballistics
-  // advance to now here, as that draw would have advanced them.
+  // After a new level: the ballistics to now, and a redraw when they moved the bar's pixels.
   void FollowLevel();
 
  private:
@@ -120,28 +119,17 @@ class AudioMeter : public Frame {
              peakZones == o.peakZones;
     }
   };
-  struct Ballistics {
-    float displayed{0.0f};
-    std::int64_t lastTick{0};
-    std::int64_t holdStart{0};
-    float peak{0.0f};
-    float previousPeak{0.0f};
-  };
-
   void DrawZone(DrawContext& context, Rect rect, std::int32_t zone);
-  // The ballistics to the tick; the level to show.
-  float Advance(std::int64_t tick);
+  // The ballistics to the tick.
+  void Advance(std::int64_t tick);
   BarPixels PixelsOf(float shown);
   std::int32_t ZonesReached(float db) const;
-  Ballistics GetBallistics() const {
-    return Ballistics{mDisplayed, mLastTick, mHoldStart, mPeak, mPreviousPeak};
-  }
-  void SetBallistics(const Ballistics& b);
   // A setting that changes the look without a redraw: the next level redraws.
   void Restyled() { mPainted = BarPixels{}; }
 
   float mLevel{0.0f};
   float mDisplayed{0.0f};
+  float mShown{0.0f};  // the level the bar shows, as the last tick left it
   std::int64_t mLastTick{0};
   float mFallRate{48.0f};
   bool mPeakHold{true};
@@ -176,8 +164,7 @@ class AudioMeter : public Frame {
 // the display may rise back toward 0 at the fall rate, and the peak follows the lowest value.
 class GainReductionMeter : public AudioMeter {
  public:
-  GainReductionMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                     std::uint32_t flags, std::int32_t id);
+  GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id);
 
   // Within -200..0 dB; NaN counts as 0.
   void SetLevel(float db) override;

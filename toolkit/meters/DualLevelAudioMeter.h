@@ -11,9 +11,10 @@ class OGWorld;
 // Two levels in dB at a time: one channel as the main bar split into colour zones, the other as
 // a thin marker, each with its own ballistics and held peak. The scale is logarithmic from the
 // floor (zone 0's threshold) up to a knee level and linear above it. Levels are pushed by the
-// owner's timer and ask for a redraw only when they move the meter's pixels; settings that do not
-// redraw show with the next levels. Times are in timer ticks, rates per 60 ticks. Always buffered.
-// Editor thread only.
+// owner's timer; the displays and peaks advance with them, and they ask for a redraw only when
+// they move the meter's pixels. Draw only paints, so an expose changes nothing. Settings that do
+// not redraw show with the next levels. Times are in timer ticks, rates per 60 ticks. Always
+// buffered. Editor thread only.
 class DualLevelAudioMeter : public Frame {
  public:
   static constexpr std::int32_t kChannels = 2;
@@ -27,9 +28,9 @@ class DualLevelAudioMeter : public Frame {
     Point peakSource{};
   };
 
-  // At least one zone.
-  DualLevelAudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                      std::int32_t zoneCount, std::uint32_t flags, std::int32_t id);
+  // bounds: in the parent. At least one zone.
+  DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
+                      std::int32_t zoneCount);
 
   void Draw(DrawContext& context, const Rect& area) override;
   virtual void DrawBackground(DrawContext& context, const Rect& rect);

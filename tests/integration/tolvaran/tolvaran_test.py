@@ -466,13 +466,14 @@ class TolvaranTest(unittest.TestCase):
 
     def check_never_lost(self, wm):
         """Under wm with tint2 (a task bar and a tray): the window has no task button, and after
-        "show desktop" and a minimize request the tray's corner entries bring it back, mapped, at
-        their corner, without the focus, and still without a task button."""
+        "show desktop" and a minimize request, twice over, the tray's corner entries bring it back,
+        mapped, at their corner, without the focus, still without a task button, and on top: the
+        other program, activated over both corners, stays below it."""
         d = self.desktop(tray=False)
         d.start_wm(wm)
         d.start_tint2()
         self.assertTrue(wait_for(lambda: (d.work_area() or (0, 0))[1] == TINT2_HEIGHT, 10))
-        other = d.spawn(["xmessage", "-geometry", "300x80+800+600", "another program"])
+        other = d.spawn(["xmessage", "-geometry", "1880x120+20+40", "another program"])
         self.assertTrue(wait_for(lambda: d.window("xmessage"), 5))
         other_id = d.window("xmessage")[0]
         process = self.start(d)
@@ -484,10 +485,11 @@ class TolvaranTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: d.task_buttons(shots + "-start.png") == 1, 5),
                         "one task button, the other program's")
         report = []
-        for hiding, argv, corner in (("show desktop", ["wmctrl", "-k", "on"], "right"),
-                                     ("minimize", ["xdotool", "windowminimize", str(window_id)], "left"),
-                                     ("minimize", ["xdotool", "windowminimize", str(window_id)], "right")):
-            case = "%s, %s, then %s" % (wm, hiding, corner)
+        ways = (("show desktop", ["wmctrl", "-k", "on"], "right"),
+                ("minimize", ["xdotool", "windowminimize", str(window_id)], "left"),
+                ("minimize", ["xdotool", "windowminimize", str(window_id)], "right"))
+        for round, (hiding, argv, corner) in [(r, way) for r in (1, 2) for way in ways]:
+            case = "%s, round %d, %s, then %s" % (wm, round, hiding, corner)
             d.run(argv)
             hidden = wait_for(lambda: not d.viewable(window_id), 3)
             report.append("%s: %s" % (case, "hidden" if hidden else "stays shown"))
@@ -497,6 +499,12 @@ class TolvaranTest(unittest.TestCase):
             self.assertNotEqual(d.focus(), window_id, "%s: the window takes no focus" % case)
             self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-"), corner)), 1,
                              "%s: still no task button" % case)
+            d.xdotool("windowactivate", "--sync", other_id)
+            time.sleep(0.5)  # ten raises
+            states = d.states(window_id)
+            report[-1] += ", states %s, stacking %s" % (" ".join(states), d.stacking())
+            self.assertIn("_NET_WM_STATE_ABOVE", states, "%s: kept on top" % case)
+            self.assertTrue(d.stacked_above(window_id, other_id), "%s: the other program stays below" % case)
         with open(shots + ".txt", "w") as f:
             f.write("\n".join(report) + "\n")
         other.terminate()
@@ -569,6 +577,51 @@ class TolvaranTest(unittest.TestCase):
         check("left, primary off", "left", d.monitor("DUMMY1"), True)
         d.set_monitors(("DUMMY1", "1920x1080", "0x360"), ("DUMMY0", "2560x1440", "1920x0", "primary"))
         check("left, primary on", "left", primary, True)
+        process.terminate()
+        self.assertEqual(process.wait(3), 0)
+
+    def check_struts_of_another_monitor(self, wm):
+        """The primary 2560x1440 at (0, 0) and a 1920x1080 monitor below it, then beside it, a tint2
+        panel on each monitor's top edge, then on its left edge: the other panel's strut, measured
+        from the screen's edge, runs through the primary, and the window asks for the primary's own
+        corner at each step. openbox and metacity keep every ordinary window out of the whole strip
+        of the lower panel's strut, so there they move it away from the top-left corner themselves."""
+        d = Desktop(OPTIONS.tolvaran, OPTIONS.recorder)
+        self.addCleanup(d.close)
+        d.start_two_monitors(size=(4480, 2520), primary=(0, 0), other=(0, 1440))
+        d.start_wm(wm)
+        panel = d.start_tint2(panels=2)
+        process = self.start(d)
+        os.makedirs(OPTIONS.artefacts, exist_ok=True)
+        shots = os.path.join(OPTIONS.artefacts, "tolvaran-other-monitors-strut-%s" % wm)
+        report = []
+
+        def check(case, corner, left, top, moved_by_the_wm=False):
+            want = self.at(corner, left, top, 2560)
+            asked = wait_for(lambda: d.asked_position(d.window("Caldmere")[0]) == want[2:], 10)
+            placed = wait_for(lambda: (d.window("Caldmere") or (0,))[1:] == want, 0 if moved_by_the_wm else 10)
+            got = d.window("Caldmere")
+            report.append("%s under %s: asks %s, window %s, tint2 struts %s, work area %s"
+                          % (case, wm, d.asked_position(got[0]), got[1:], d.struts("tint2"), d.work_area()))
+            d.screenshot("%s-%s.png" % (shots, case.replace(" ", "-").replace(",", "")))
+            with open(shots + ".txt", "w") as f:
+                f.write("\n".join(report) + "\n")
+            self.assertTrue(asked, "%s: asks %s, not %s" % (case, d.asked_position(got[0]), want[2:]))
+            self.assertTrue(placed or moved_by_the_wm, "%s: %s, not %s" % (case, got, want))
+
+        check("stacked, top panels, left", "left", 0, TINT2_HEIGHT, wm in ("openbox", "metacity"))
+        self.choose(d, RIGHT)
+        check("stacked, top panels, right", "right", 0, TINT2_HEIGHT)
+        d.stop_process(panel)
+        d.set_monitors(("DUMMY0", "2560x1440", "0x0", "primary"), ("DUMMY1", "1920x1080", "2560x360"))
+        d.start_tint2(panels=2, edge="left")
+        check("side by side, left panels, right", "right", TINT2_HEIGHT, 0)
+        # A new start parks at the left corner (metacity passes no right-click to the tray icon
+        # in tint2's vertical panel that started again).
+        process.terminate()
+        self.assertEqual(process.wait(3), 0)
+        process = self.start(d)
+        check("side by side, left panels, left", "left", TINT2_HEIGHT, 0)
         process.terminate()
         self.assertEqual(process.wait(3), 0)
 
@@ -689,6 +742,9 @@ for _wm in ("openbox", "metacity", "xfwm4"):
 for _server in sound_servers.SERVERS:
     setattr(TolvaranTest, "test_the_chosen_sinks_monitor_is_recorded_on_%s" % _server,
             lambda self, server=_server: self.check_records_the_chosen_sink(server))
+for _wm in ("openbox", "metacity", "xfwm4"):
+    setattr(TolvaranTest, "test_a_panel_of_another_monitor_leaves_the_primary_alone_under_%s" % _wm,
+            lambda self, wm=_wm: self.check_struts_of_another_monitor(wm))
 for _scale in ("1.25", "1.5"):
     setattr(TolvaranTest, "test_the_window_follows_each_pixel_of_the_work_area_at_scale_%s" % _scale.replace(".", "_"),
             lambda self, scale=_scale: self.check_work_area_steps(scale))
