@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
+#include <pulse/sample.h>
 #include <pulse/stream.h>
 
 #include <cmath>
@@ -18,6 +19,8 @@ constexpr const char* kClientName = "Tolvaran";
 // "@DEFAULT_MONITOR@" on unresolved, and its session manager then links the default source, a
 // microphone where there is one.
 constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
+// The editor draws every 50 ms.
+constexpr pa_usec_t kFragmentUsec = 50 * 1000;
 // Events handled per pass at most, so that a flood cannot hold the pass.
 constexpr int kMaxDispatchPerPass = 64;
 
@@ -120,7 +123,10 @@ bool PulseCaptureSource::connect_stream(const std::string& monitor, std::string&
   attributes.tlength = static_cast<uint32_t>(-1);
   attributes.prebuf = static_cast<uint32_t>(-1);
   attributes.minreq = static_cast<uint32_t>(-1);
-  attributes.fragsize = static_cast<uint32_t>(PacketCutter::kPacketBytes);
+  // One fragment per picture: the server then runs no faster than the editor draws, and the
+  // cutter makes the packets from it. Without ADJUST_LATENCY a player that asks for no latency of
+  // its own leaves PulseAudio's monitor delivering seconds at once.
+  attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &spec));
   // Never moved elsewhere by the server: the stream ends with its sink.
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
   if (pa_stream_connect_record(stream_, monitor.c_str(), &attributes, flags) < 0) {

@@ -9,9 +9,13 @@ source taken as the default one (mic), started on a Desktop in its private runti
 Both answer on the Desktop's PULSE_RUNTIME_PATH, so that pactl, pacat and Tolvaran find them as they
 find any pulse server."""
 
+import math
 import os
 import re
+import struct
 import subprocess
+import time
+import wave
 
 from desktop import wait_for
 
@@ -194,6 +198,23 @@ def remove_sink(d, name):
     raise RuntimeError("no module made the sink " + name)
 
 
+def pace_ms(d, sink="nullB", seconds=1.5):
+    """How often the server works the sink, in ms: PulseAudio's configured latency of the sink, or
+    the period of PipeWire's graph cycles as pw-profiler logs them (the fourth column), the median
+    over some seconds."""
+    if "PipeWire" not in pactl(d, "info"):
+        said = pactl(d, "list", "sinks").split("Name: %s\n" % sink, 1)[1]
+        return int(re.search(r"Latency: \d+ usec, configured (\d+) usec", said).group(1)) / 1000
+    log = os.path.join(d.root, "profiler.log")
+    profiler = d.spawn(["pw-profiler", "-o", log])
+    time.sleep(seconds)
+    profiler.terminate()
+    profiler.wait()
+    with open(log) as f:
+        periods = sorted(int(line.split()[3]) for line in f if len(line.split()) > 3)
+    return periods[len(periods) // 2] / 1000 if periods else 0.0
+
+
 def play_into(d, sink, seconds, **tone):
     """A tone played into this sink with pacat (the Desktop's play_tone names no sink)."""
     before = d.env.get("PULSE_SINK")
@@ -205,3 +226,19 @@ def play_into(d, sink, seconds, **tone):
             del d.env["PULSE_SINK"]
         else:
             d.env["PULSE_SINK"] = before
+
+
+def play_like_a_player(d, seconds, amplitude):
+    """A 1 kHz tone (amplitude 0: silence) played into nullB with paplay, which asks the server for
+    no latency of its own, as most players: the server keeps its own pace while only it plays."""
+    path = os.path.join(d.root, "player-%g.wav" % amplitude)
+    step = 2 * math.pi * 1000.0 / d.rate
+    repeat = d.rate // math.gcd(d.rate, 1000)  # frames after which the tone starts over
+    with wave.open(path, "wb") as f:
+        f.setnchannels(2)
+        f.setsampwidth(2)
+        f.setframerate(d.rate)
+        period = b"".join(struct.pack("<hh", *[int(32767 * amplitude * math.sin(step * i))] * 2)
+                          for i in range(repeat))
+        f.writeframes(period * int(seconds * d.rate / repeat))
+    return d.spawn(["paplay", "--device=nullB", path])

@@ -303,6 +303,24 @@ class TolvaranTest(unittest.TestCase):
         self.assertIsNone(process.poll(), "the program goes on")
         self.finish(d, process, lambda: process.terminate())
 
+    def check_the_server_keeps_a_pace_the_picture_needs(self, server):
+        """While a player that asks for no latency plays into the chosen sink, Tolvaran makes the
+        server work it no more often than the editor draws (every 50 ms), and blocks of 480 frames
+        go on reaching the plug-in."""
+        d = self.desktop_with_chosen_sink(server, OPTIONS.recorder)
+        sound_servers.play_like_a_player(d, 20.0, 0.5)
+        self.assertGreater(sound_servers.pace_ms(d), 40, "the player alone")
+        self.start(d)
+        self.assertTrue(wait_for(lambda: len(self.blocks(d)) > 20, 10), "blocks flow")
+        since = time.monotonic_ns()
+        time.sleep(2.0)
+        blocks = [b for b in self.blocks(d) if b["time_ns"] > since]
+        pace = sound_servers.pace_ms(d)
+        self.assertGreaterEqual(pace, 40, "the server's pace with Tolvaran, in ms")
+        self.assertEqual({b["frames"] for b in blocks}, {480})
+        self.assertGreater(len(blocks), 150, "two seconds of blocks")
+        self.assertGreater(min(b["energy"][0] for b in blocks), 0.1 * 480, "all of them the tone")
+
     def editor(self, d):
         """The editor's X window inside the plug-in window's display widget, as d.children gives it."""
         window = d.window("Caldmere")
@@ -745,6 +763,9 @@ for _server in sound_servers.SERVERS:
 for _wm in ("openbox", "metacity", "xfwm4"):
     setattr(TolvaranTest, "test_a_panel_of_another_monitor_leaves_the_primary_alone_under_%s" % _wm,
             lambda self, wm=_wm: self.check_struts_of_another_monitor(wm))
+for _server in sound_servers.SERVERS:
+    setattr(TolvaranTest, "test_the_server_keeps_a_pace_the_picture_needs_on_%s" % _server,
+            lambda self, server=_server: self.check_the_server_keeps_a_pace_the_picture_needs(server))
 for _scale in ("1.25", "1.5"):
     setattr(TolvaranTest, "test_the_window_follows_each_pixel_of_the_work_area_at_scale_%s" % _scale.replace(".", "_"),
             lambda self, scale=_scale: self.check_work_area_steps(scale))
