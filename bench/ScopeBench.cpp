@@ -40,6 +40,7 @@ void ScopeTick(benchmark::State& state, ScopeSettings settings, bool fullScale) 
   const auto buffers = Buffers(fullScale, 8);
   PhaseScopeModel model(kSize, kSize);
   PhaseScopePainter painter(kSize, kSize);
+  PhaseScopePicture picture;
   const ScopeLook look{Color{0, 0xFFFF, 0}, settings.density, settings.decay};
   OGWorld panel(bitmaps::kPanel);
   OGWorld back(kArea);
@@ -52,13 +53,14 @@ void ScopeTick(benchmark::State& state, ScopeSettings settings, bool fullScale) 
     model.Advance(settings, buffers[next].data(), buffers[next + 1].data());
   for (auto _ : state) {
     model.Advance(settings, buffers[next].data(), buffers[next + 1].data());
+    picture.Take(model, look);
     next = (next + 2) % buffers.size();
     backContext.BeginDraw();
     backContext.SetOrigin(Point{0, 0});
     backContext.SetClipRect(kArea);
-    if (model.IsPolar())
+    if (picture.IsPolar())
       backContext.CopyFromWorld(panel, Rect{9, 88, 9 + kSize, 88 + kSize}, Point{0, 0}, true);
-    painter.Paint(backContext, kArea, model, look);
+    painter.Paint(backContext, kArea, model, picture);
     backContext.EndDraw();
     windowContext.BeginDraw();
     windowContext.SetOrigin(Point{-kScopeAt.x, -kScopeAt.y});

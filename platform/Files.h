@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // Whole-file access for settings files.
@@ -30,6 +31,10 @@ enum class SaveResult {
   kCannotCreate,  // the target or its temporary file could not be opened or created
   kWriteFailed,   // the data did not all reach the disk
 };
+
+// Where the data of path really is: the end of its chain of symbolic links (which may not exist
+// yet), else path itself; nothing for a loop or a chain longer than the system would follow.
+std::optional<std::string> LinkTarget(const std::string& path);
 
 // A save in two steps, for a caller with something to do once the content is safely written: the
 // constructor writes it into a temporary file of this save's own beside the target, and Replace

@@ -320,6 +320,14 @@ std::intptr_t VSTPlugin::AutomateParameter(std::int32_t index, float) {
   return callHost(audioMasterAutomate, index, 0, nullptr, normalised);
 }
 
+void VSTPlugin::StateChangedByUser() {
+  callHost(audioMasterUpdateDisplay);
+  // The first parameter's value as it is: a host that echoes it back changes nothing, and a Reset
+  // acts only on a value that differs from the one delivered last.
+  if (HostQuirks::HearsOfChangesOnlyByAutomation(mHostProduct) && mEffect.numParams > 0)
+    AutomateParameter(0, 0.0f);
+}
+
 void VSTPlugin::RefreshConnections(bool askHost) {
   const bool ask = askHost && !mAssumeEveryPinConnected;
   mInputsConnected.assign(static_cast<size_t>(std::max(0, mEffect.numInputs)), true);

@@ -36,6 +36,8 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   InstanceLock& GetInstanceLock() override { return mLock; }
   // UI thread, for the editor: lets the host idle.
   void HostIdle() override { callHost(audioMasterIdle); }
+  // UI thread, for the editor: the user changed the saved state.
+  void StateChangedByUser() override;
 
   // Dispatcher thread: every opcode, under the floating-point guard.
   std::intptr_t dispatcher(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,

@@ -21,6 +21,10 @@ bool AssumesEveryPinConnected(std::string_view hostProduct) {
 
 bool TakesIdleRequests(std::string_view hostProduct) { return !Contains(hostProduct, "sonicWORX"); }
 
+bool HearsOfChangesOnlyByAutomation(std::string_view hostProduct) {
+  return Contains(hostProduct, "Qtractor");
+}
+
 std::int32_t UsableBlockSize(std::int32_t announced) {
   if (announced == 0) return kUnknownBlockSize;
   if (announced == std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::max();

@@ -14,6 +14,11 @@ bool AssumesEveryPinConnected(std::string_view hostProduct);
 // sonicWORX idles its plug-ins itself: the editor never sends it audioMasterIdle.
 bool TakesIdleRequests(std::string_view hostProduct);
 
+// Qtractor counts its session modified when a parameter is automated, never on
+// audioMasterUpdateDisplay: a change of the plug-in's own state reaches it as a parameter's
+// current value sent again.
+bool HearsOfChangesOnlyByAutomation(std::string_view hostProduct);
+
 // Hosts announce a block size of 0 when they do not know it (the SDK's 1024 then) and some a
 // negative one, meant as its magnitude; INT32_MIN, which has none, becomes INT32_MAX.
 std::int32_t UsableBlockSize(std::int32_t announced);

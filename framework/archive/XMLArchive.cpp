@@ -1,6 +1,7 @@
 #include "framework/archive/XMLArchive.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "framework/archive/NumberText.h"
@@ -179,6 +180,31 @@ void XMLArchive::WriteString(std::string_view name, std::string_view value) {
 
 void XMLArchive::WriteObjectId(std::string_view name, ObjectId id) {
   WriteScalar(name, "ptr", NumberText::FormatUnsigned(id, 0));
+}
+
+std::string XMLArchive::WithObjectsNumberedInOrder(std::string_view text) {
+  // Where BeginObject and WriteObjectId write an id.
+  static constexpr std::string_view kIdStarts[] = {"<obj id=\"", "type=\"ptr\">"};
+  std::map<std::string_view, std::uint64_t> numbers;
+  std::string numbered;
+  numbered.reserve(text.size());
+  size_t done = 0;
+  for (;;) {
+    size_t id = std::string_view::npos;
+    for (std::string_view start : kIdStarts) {
+      const size_t found = text.find(start, done);
+      if (found != std::string_view::npos) id = std::min(id, found + start.size());
+    }
+    if (id == std::string_view::npos) break;
+    size_t end = id;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    numbered.append(text.substr(done, id - done));
+    const auto number = numbers.emplace(text.substr(id, end - id), numbers.size() + 1).first->second;
+    numbered += NumberText::FormatUnsigned(number, 0);
+    done = end;
+  }
+  numbered.append(text.substr(done));
+  return numbered;
 }
 
 void XMLArchive::WriteBinary(std::string_view name, const std::uint8_t* bytes, size_t length) {

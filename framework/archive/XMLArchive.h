@@ -68,6 +68,10 @@ class XMLArchive : public Archive {
   // Deepest nesting of objects a loaded text may have.
   static constexpr int kMaxDepth = 64;
 
+  // A saved text with its object ids, which every save draws afresh, numbered from 1 in the order
+  // they first appear: two saves of one state give the same text.
+  static std::string WithObjectsNumberedInOrder(std::string_view text);
+
  private:
   struct Node;
 

@@ -97,6 +97,7 @@ class PluginCore : public PluginCoreInterface, public PluginServices, public Mes
   virtual bool ApplySettingsText(const std::string& text);
   // The live state as a settings text (the archive, its closing zero byte and a line feed).
   std::string LiveSettingsText();
+  std::string SavedState() override;
   // The default settings file of that name; false on any failure, nothing reported.
   bool LoadDefaultSettings(const std::string& name);
   bool SaveDefaultSettings(const std::string& name);

@@ -93,4 +93,7 @@ class PluginCoreInterface {
   virtual float GetAuxiliaryValue(float x) const = 0;
   // UI thread: tells the editor's subscribers.
   virtual void SendClipClear() = 0;
+  // UI thread, with the instance mutex held: the state that effGetChunk saves, written so that
+  // one state always gives the same text.
+  virtual std::string SavedState() = 0;
 };

@@ -51,6 +51,10 @@ std::string PluginCore::LiveSettingsText() {
   return out.str();
 }
 
+std::string PluginCore::SavedState() {
+  return Serialization::XMLArchive::WithObjectsNumberedInOrder(LiveSettingsText());
+}
+
 void PluginCore::LoadSettingsText(const std::string& text) {
   Serialization::XMLArchive archive(text.data(), text.size());
   archive.BeginLoad();

@@ -142,17 +142,22 @@ void QVstPluginItemWidget::follow_desktop() {
 
 void QVstPluginItemWidget::show_on_top() {
   const bool x11 = on_xcb();
-  if (x11) placement_.keep_off_task_bars(winId());
+  if (x11) placement_.keep_on_top_off_task_bars(winId());
   show();
   // A window manager may drop the state the window carried when it manages the window anew.
-  if (x11) placement_.keep_off_task_bars(winId());
+  if (x11) placement_.keep_on_top_off_task_bars(winId());
   // Only now is there a native window without a plug-in, and showing may have moved it.
   place_exactly();
   raise_to_top();
 }
 
 void QVstPluginItemWidget::bring_back() {
-  if (!isVisible() || !on_xcb() || placement_.viewable(winId())) return;
+  if (!isVisible() || !on_xcb()) return;
+  if (placement_.viewable(winId())) {
+    // Whatever took the window's place on top, a corner entry gives it back.
+    placement_.keep_on_top_off_task_bars(winId());
+    return;
+  }
   // While the window manager shows the desktop, some keep every window hidden, even a new one,
   // and showing the windows again is what a task bar's button would do. That brings back a
   // window hidden for it, not one minimized.

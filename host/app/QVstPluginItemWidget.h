@@ -61,7 +61,8 @@ class QVstPluginItemWidget : public QWidget {
   void follow_desktop();
   // Shows the window, off task bars and pagers, in its place and on top, without activating it.
   void show_on_top();
-  // A window that is shown but not mapped, minimized or hidden by the window manager, is shown anew.
+  // A window that is shown but not mapped, minimized or hidden by the window manager, is shown anew;
+  // a mapped one is asked on top again.
   void bring_back();
   // Corrects the native windows to device_geometry_ and display_geometry_ where Qt's rounding
   // misses them.

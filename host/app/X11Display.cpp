@@ -95,6 +95,8 @@ struct X11Placement::Atoms {
   xcb_atom_t state = XCB_ATOM_NONE;
   xcb_atom_t skip_taskbar = XCB_ATOM_NONE;
   xcb_atom_t skip_pager = XCB_ATOM_NONE;
+  xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t stays_on_top = XCB_ATOM_NONE;
 };
 
 X11Placement::X11Placement() = default;
@@ -123,6 +125,8 @@ bool X11Placement::connected() {
       atoms_->state = intern(connection_, "_NET_WM_STATE");
       atoms_->skip_taskbar = intern(connection_, "_NET_WM_STATE_SKIP_TASKBAR");
       atoms_->skip_pager = intern(connection_, "_NET_WM_STATE_SKIP_PAGER");
+      atoms_->above = intern(connection_, "_NET_WM_STATE_ABOVE");
+      atoms_->stays_on_top = intern(connection_, "_NET_WM_STATE_STAYS_ON_TOP");
       // Panels and window managers say what they reserve in properties of the root and the docks.
       const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
       xcb_change_window_attributes(connection_, atoms_->root, XCB_CW_EVENT_MASK, events);
@@ -165,10 +169,10 @@ void X11Placement::update_size_hints(unsigned long window, const QRect& device) 
     std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
     const uint32_t place[] = {static_cast<uint32_t>(device.x()), static_cast<uint32_t>(device.y()),
                               static_cast<uint32_t>(device.width()), static_cast<uint32_t>(device.height())};
-    const bool placed = !(hints[0] & kPosition) || std::equal(place, place + 4, hints + 1);
+    const bool placed = (hints[0] & kPosition) == kPosition && std::equal(place, place + 4, hints + 1);
     if (!placed || (hints[0] & (kResizeIncrement | kBaseSize))) {
-      hints[0] &= ~(kResizeIncrement | kBaseSize);
-      if (hints[0] & kPosition) std::copy(place, place + 4, hints + 1);
+      hints[0] = (hints[0] & ~(kResizeIncrement | kBaseSize)) | kPosition;
+      std::copy(place, place + 4, hints + 1);
       xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
                           XCB_ATOM_WM_SIZE_HINTS, 32, kFields, hints);
     }
@@ -242,24 +246,28 @@ void X11Placement::hand_on_waiting_changes() {
     });
 }
 
-void X11Placement::keep_off_task_bars(unsigned long window) {
+void X11Placement::keep_on_top_off_task_bars(unsigned long window) {
   if (!connected()) return;
   const auto id = static_cast<xcb_window_t>(window);
-  const xcb_atom_t skip[] = {atoms_->skip_taskbar, atoms_->skip_pager};
+  // Qt's stay-on-top hint asks for the last two.
+  const xcb_atom_t wanted[] = {atoms_->skip_taskbar, atoms_->skip_pager, atoms_->above, atoms_->stays_on_top};
   // The property belongs to the window manager while it manages the window (WM_STATE set, not
-  // withdrawn); before that it counts at the next map, where Qt adds its own states to it.
+  // withdrawn); before that it counts at the next map.
   const std::vector<uint32_t> managed = values32(connection_, id, atoms_->wm_state);
   if (managed.empty() || managed[0] == 0) {
     std::vector<uint32_t> states = values32(connection_, id, atoms_->state);
-    for (const xcb_atom_t state : skip)
+    for (const xcb_atom_t state : wanted)
       if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atoms_->state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
   }
-  // A window manager that manages the window takes changes of its state only as a request;
-  // one that does not manage it ignores the request.
-  // add, the two states, from an application
-  ask_window_manager(id, atoms_->state, {1, skip[0], skip[1], 1});
+  // A window manager that withdrew the window deletes the property, possibly after it was written
+  // for the next map; once it manages the window it takes changes only as requests, and ignores
+  // requests for a window it does not manage yet: Qt's map goes to the server first.
+  QGuiApplication::sync();
+  // add, two states, from an application
+  ask_window_manager(id, atoms_->state, {1, wanted[0], wanted[1], 1});
+  ask_window_manager(id, atoms_->state, {1, wanted[2], wanted[3], 1});
 }
 
 bool X11Placement::leave_showing_desktop() {

@@ -1,7 +1,7 @@
 // What Tolvaran asks of the X server itself, beside Qt: whether the display is there at all, a
 // window's geometry in device pixels where Qt's device-independent pixels cannot name it, the
 // space the panels leave on a monitor in device pixels, which Qt rounds at a fractional scale and
-// does not give per monitor, and a tool window's place outside task bars and pagers.
+// does not give per monitor, and a tool window's place above other windows and outside task bars and pagers.
 #pragma once
 
 #include <QRect>
@@ -46,10 +46,11 @@ class X11Placement {
   // the list of windows or a window's struts, and after each one found waiting.
   void watch(std::function<void()> changed);
 
-  // Asks for a top-level window without task-bar or pager entries: on the window itself while it
-  // is unmapped, so that its next map carries it, and of the window manager once it manages the
-  // window, which also restores it after a window manager dropped it at a re-map.
-  void keep_off_task_bars(unsigned long window);
+  // Asks for a top-level window that stays above others and has no task-bar or pager entries: on
+  // the window itself while it is unmapped, so that its next map carries it, and of the window
+  // manager once it manages the window, which also restores what a window manager dropped when
+  // the window was withdrawn or mapped anew.
+  void keep_on_top_off_task_bars(unsigned long window);
 
   // Asks the window manager to leave "show desktop" where it shows it, which shows again the
   // windows it hid; false where it does not show the desktop.
@@ -62,8 +63,9 @@ class X11Placement {
   struct Atoms;
 
   bool connected();
-  // Frees a window of Qt's size steps and has the position it asks for say where it is placed:
-  // a window manager that manages the window later goes by that rather than by Qt's older one.
+
+  // Frees a window of Qt's size steps and has it ask for the position it is placed at: a window
+  // manager that manages the window later goes by that rather than by Qt's older one or its own.
   void update_size_hints(unsigned long window, const QRect& device);
   // Reads the events that have come in (from the socket too where from_socket) and answers
   // whether one of them may move the work area.

@@ -30,9 +30,9 @@ bool WriteAll(int fd, const std::string& content) {
 // Linux follows at most this many links while resolving a path.
 constexpr int kMaxLinks = 40;
 
-// Where the data really goes: the end of a chain of symbolic links, which may not exist yet,
-// else the path itself. Nothing for a loop or a chain longer than the system would follow.
-std::optional<std::string> ResolvedTarget(const std::string& path) {
+}  // namespace
+
+std::optional<std::string> LinkTarget(const std::string& path) {
   std::string current = path;
   for (int links = 0; links <= kMaxLinks; ++links) {
     struct stat info {};
@@ -47,6 +47,8 @@ std::optional<std::string> ResolvedTarget(const std::string& path) {
   }
   return std::nullopt;
 }
+
+namespace {
 
 // Numbers this process's temporary files, so no two saves write into one.
 std::atomic<unsigned long> gTemporaries{0};
@@ -105,7 +107,7 @@ LoadResult LoadFile(const std::string& path, std::string& content, size_t maxSiz
 }
 
 StagedFile::StagedFile(const std::string& path, const std::string& content) {
-  const std::optional<std::string> resolved = ResolvedTarget(path);
+  const std::optional<std::string> resolved = LinkTarget(path);
   if (!resolved) return;
   mTarget = *resolved;
   struct stat old {};

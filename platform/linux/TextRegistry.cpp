@@ -13,14 +13,15 @@
 // byte makes the whole store corrupt. Lines starting with # are comments. A store holds a few
 // folders, so one over kMaxStoreSize is not read: it would cost every dialog a long pause.
 //
-// A damaged store (corrupt or too large) reads as empty, and the next write sets it aside (renamed
-// with a ".corrupt.<time>" suffix) once the new store is written whole, just before the new one is
-// renamed in. Anything else that cannot be read is no damage and is left alone, making writes fail:
-// a store the system failed to read (no descriptor or memory free, an I/O error, no permission)
-// and anything but a regular file at the store's place. So a write leaves either the new store
-// whole or the old one untouched. Writes are made under an exclusive flock of a lock file beside
-// the store, into a temporary file renamed over it; the lock is only tried, never waited for,
-// since writers run inside a host's user-interface thread.
+// A damaged store (corrupt or too large) reads as empty, and the next write sets it aside (a second
+// link with a ".corrupt.<time>" suffix) once the new store is written whole, just before the new
+// one is renamed over it, so a reader finds the old store or the new one, never none. Anything else that
+// cannot be read is no damage and is left alone, making writes fail: a store the system failed to read (no
+// descriptor or memory free, an I/O error, no permission) and anything but a regular file at the store's
+// place. So a write leaves either the new store whole or the old one untouched. Writes are made under an
+// exclusive flock of a lock file beside the file actually written (the end of the store's links, so every
+// name for one store shares one lock), into a temporary file renamed over it; the lock is only tried, never
+// waited for, since writers run inside a host's user-interface thread.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -186,15 +187,13 @@ std::optional<std::string> Lookup(const std::string& store, const std::string& k
   return wellFormed ? found : std::nullopt;
 }
 
-// Renames the store to a name no earlier copy has: that name, or empty when it stays in place.
-std::string SetAside(const std::string& store) {
+// Links the store under a name no earlier copy has: that name, or empty when none was made.
+std::string KeepAside(const std::string& store) {
   const std::string aside = store + ".corrupt." + std::to_string(static_cast<long long>(std::time(nullptr)));
-  // Only writers holding the lock set a store aside, so a free name stays free until the rename.
   for (int copy = 0; copy < 1000; ++copy) {
     const std::string name = copy == 0 ? aside : aside + "." + std::to_string(copy);
-    struct stat info {};
-    if (lstat(name.c_str(), &info) == 0) continue;
-    return errno == ENOENT && rename(store.c_str(), name.c_str()) == 0 ? name : std::string();
+    if (link(store.c_str(), name.c_str()) == 0) return name;
+    if (errno != EEXIST) break;
   }
   return {};
 }
@@ -250,12 +249,13 @@ std::optional<std::string> ReadString(const std::string& keyPath, const std::str
 bool WriteString(const std::string& keyPath, const std::string& valueName, const std::string& value) {
   const std::string folder = MakeStoreFolder();
   if (folder.empty()) return false;
-  StoreLock lock(folder + "/" + kStoreFile + ".lock");
+  const std::optional<std::string> store = Files::LinkTarget(folder + "/" + kStoreFile);
+  if (!store) return false;
+  StoreLock lock(*store + ".lock");
   if (!lock.Locked()) return false;
-  const std::string store = folder + "/" + kStoreFile;
   std::string text;
   Values values;
-  const Found found = ReadStore(store, text);
+  const Found found = ReadStore(*store, text);
   if (found == Found::kOther) return false;
   const bool usable =
       found == Found::kNothing ||
@@ -268,13 +268,14 @@ bool WriteString(const std::string& keyPath, const std::string& valueName, const
   text = Format(values);
   // Never write a store that the next read would refuse.
   if (text.size() > kMaxStoreSize) return false;
-  Files::StagedFile staged(store, text);
-  if (staged.Staged() != Files::SaveResult::kSaved) return false;
+  Files::StagedFile staged(*store, text);
+  // The lock covers only the file it was taken for, should a link have appeared there since.
+  if (staged.Staged() != Files::SaveResult::kSaved || staged.Target() != *store) return false;
   if (usable) return staged.Replace();
-  const std::string aside = SetAside(staged.Target());
+  const std::string aside = KeepAside(*store);
   if (aside.empty()) return false;
   if (staged.Replace()) return true;
-  rename(aside.c_str(), staged.Target().c_str());  // the damaged store goes back in its place
+  unlink(aside.c_str());  // the damaged store is still in its place
   return false;
 }
 

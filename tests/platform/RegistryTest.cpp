@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <atomic>
 
 #include <filesystem>
 #include <fstream>
@@ -261,6 +264,85 @@ TEST(Registry, ConcurrentWritersKeepEveryValueTheyReportWritten) {
     }
   }
   EXPECT_GT(kept, 0);
+}
+
+// A second config home whose store is a link to the first's: a process writing through each name
+// at the same moment loses no value that it reported written.
+TEST(Registry, WritersThroughTwoNamesForOneStoreKeepEveryValueTheyReportWritten) {
+  TemporaryConfig config;
+  const std::filesystem::path other = config.root / "other";
+  std::filesystem::create_directories(config.UserStore().parent_path());
+  std::filesystem::create_directories(other / "quillmore");
+  std::filesystem::create_symlink(config.UserStore(), other / "quillmore" / "registry");
+  constexpr int kValues = 200;
+  const auto writeAll = [](const char* who, bool* written) {
+    for (int i = 0; i < kValues; ++i) {
+      written[i] = Registry::WriteString(std::string("Software\\Quillmore\\") + who, std::to_string(i), "v");
+    }
+  };
+  int start[2], results[2];
+  ASSERT_EQ(pipe(start), 0);
+  ASSERT_EQ(pipe(results), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("XDG_CONFIG_HOME", other.c_str(), 1);
+    char go = 0;
+    if (read(start[0], &go, 1) != 1) _exit(1);
+    bool written[kValues] = {};
+    writeAll("Linked", written);
+    _exit(write(results[1], written, sizeof written) == sizeof written ? 0 : 1);
+  }
+  bool childWritten[kValues] = {}, written[kValues] = {};
+  ASSERT_EQ(write(start[1], "g", 1), 1);
+  writeAll("Named", written);
+  ASSERT_EQ(read(results[0], childWritten, sizeof childWritten), static_cast<ssize_t>(sizeof childWritten));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {start[0], start[1], results[0], results[1]}) close(fd);
+  int lost = 0, kept = 0;
+  for (const auto& [who, acknowledged] : {std::pair{"Named", written}, std::pair{"Linked", childWritten}}) {
+    for (int i = 0; i < kValues; ++i) {
+      const bool read =
+          Registry::ReadString(std::string("Software\\Quillmore\\") + who, std::to_string(i)).has_value();
+      lost += acknowledged[i] && !read;
+      kept += read;
+    }
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_GT(kept, 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(other / "quillmore" / "registry"));
+}
+
+// Replacing a damaged store never leaves its path empty for a reader, who takes no lock.
+TEST(Registry, AReaderFindsAStoreWhileADamagedOneIsReplaced) {
+  TemporaryConfig config;
+  std::filesystem::create_directories(config.UserStore().parent_path());
+  const std::filesystem::path damaged = config.root / "damaged";
+  ASSERT_TRUE(Registry::WriteString("k", "n", "v"));
+  std::atomic<bool> writing{true};
+  std::atomic<int> missing{0};
+  std::thread reader([&] {
+    while (writing) {
+      const int fd = open(config.UserStore().c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        ++missing;
+      } else {
+        close(fd);
+      }
+    }
+  });
+  for (int round = 0; round < 300; ++round) {
+    WriteText(damaged, "this line has no tabs\n");
+    std::filesystem::rename(damaged, config.UserStore());
+    ASSERT_TRUE(Registry::WriteString("k", "n", std::to_string(round)));
+    for (const auto& aside : Asides(config)) std::filesystem::remove(aside);
+  }
+  writing = false;
+  reader.join();
+  EXPECT_EQ(missing, 0);
+  EXPECT_EQ(Registry::ReadString("k", "n"), "299");
 }
 
 TEST(Registry, NoWritableStoreWithoutAHome) {

@@ -41,21 +41,20 @@ void ColorFillFrame::Draw(DrawContext& context, const Rect& area) {
 
 void ColorFillFrame::SetColor(Color color, bool redraw) {
   mColor = color;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void ColorFillFrame::SetHatched(bool on) {
   mHatched = on;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
-ColorPickerFrame::ColorPickerFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                   std::int32_t height, OGWorld* world, std::int32_t activeX,
-                                   std::int32_t activeY, std::int32_t idleX, std::int32_t idleY)
-    : Frame(parent, x, y, width, height, 0, 0),
+ColorPickerFrame::ColorPickerFrame(Frame* parent, const Rect& bounds, OGWorld* world, Point activeImage,
+                                   Point idleImage)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), 0, 0),
       mWorld(world),
-      mActive{activeX, activeY},
-      mIdle{idleX, idleY} {
+      mActive(activeImage),
+      mIdle(idleImage) {
   mMsgClass = GetRoot()->GetMessagingServer().CreateMessageClass(kMsgClassRef);
   if (!mMsgClass) throw std::bad_alloc();
 }
@@ -102,7 +101,7 @@ void ColorPickerFrame::Mouse(MouseKind kind, std::int32_t x, std::int32_t y) {
     case kMouseEnter:
     case kMouseLeave:
       mHover = kind == kMouseEnter;
-      Redraw(nullptr, true);
+      Redraw();
       break;
     case kMouseMove:
       if (mDragging) Pick(x, y);
@@ -132,7 +131,7 @@ void ColorPickerFrame::Pick(std::int32_t x, std::int32_t y) {
   const Point source{std::clamp(mActive.x + x, mActive.x, mActive.x + GetWidth() - 1),
                      std::clamp(mActive.y + y, mActive.y, mActive.y + GetHeight() - 1)};
   mPicked = mWorld ? mWorld->GetPixelColor(source) : kBlack;
-  Redraw(nullptr, true);
+  Redraw();
   GetRoot()->GetMessagingServer().Send(mMsgClass, kPicked, 0, nullptr);
   // By number, looked up again each time: a subscriber may have destroyed a linked frame.
   std::vector<std::int32_t> numbers;
@@ -141,14 +140,14 @@ void ColorPickerFrame::Pick(std::int32_t x, std::int32_t y) {
     const auto link = mLinks.find(number);
     if (link == mLinks.end()) continue;
     *link->second.color = mPicked;
-    link->second.frame->Redraw(nullptr, true);
+    link->second.frame->Redraw();
   }
 }
 
 void ColorPickerFrame::SetPixMap(OGWorld* world, std::int32_t activeX, std::int32_t activeY) {
   mWorld = world;
   mActive = Point{activeX, activeY};
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void ColorPickerFrame::LinkColor(Frame* frame, Color* color) {

@@ -3,12 +3,11 @@
 #include "toolkit/editor/PluginUIRoot.h"
 #include "toolkit/frames/Redraw.h"
 
-GraphicControl::GraphicControl(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                               std::int32_t height, std::uint32_t flags, std::int32_t min, std::int32_t max,
-                               std::int32_t defaultValue, std::int32_t controlId,
-                               CentralController* controller)
-    : Frame(parent, x, y, width, height, flags, controlId),
-      GenericControl(parent->GetRoot()->GetPluginServices(), min, max, defaultValue, controlId, controller) {
+GraphicControl::GraphicControl(Frame* parent, const Rect& bounds, const ControlOptions& options)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), options.flags,
+            options.id),
+      GenericControl(parent->GetRoot()->GetPluginServices(), options.min, options.max, options.value,
+                     options.id, options.controller) {
   Frame::SetEnabled(true);
 }
 
@@ -20,7 +19,7 @@ void GraphicControl::SetValue(std::int32_t value) {
   const FrameWatch watch(*this);
   GenericControl::SetValue(value);
   // A value handler may have deleted the control.
-  if (!watch.IsGone()) Redraw(nullptr, true);
+  if (!watch.IsGone()) Redraw();
 }
 
 void GraphicControl::SetRange(std::int32_t min, std::int32_t max) {
@@ -105,7 +104,7 @@ void GraphicControl::Release(std::int32_t x, std::int32_t y) {
     FinishGesture();
     if (watch.IsGone()) return;
   }
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void GraphicControl::Drag(std::int32_t x, std::int32_t y) {
@@ -150,7 +149,7 @@ void GraphicControl::FinishGesture() noexcept {
 
 void GraphicControl::SetHilite(bool on, bool redraw) {
   mHilite = on;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void GraphicControl::Action(std::int32_t, std::int32_t, std::int32_t, bool) {}

@@ -84,41 +84,41 @@ void TextFrame::SendEdit(std::int32_t code, void* payload) {
 
 void TextFrame::SetFont(std::int32_t font, bool redraw) {
   mFont = font;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetAlignment(std::int16_t alignment, bool redraw) {
   mAlignment = alignment;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetTextOffsets(std::int32_t margin, std::int32_t baseline, bool redraw) {
   mMargin = std::int16_t(margin);
   mBaseline = std::int16_t(baseline);
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetTextColor(Color color, bool redraw) {
   mTextColor = color;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetDisabledTextColor(Color color, bool redraw) {
   mDisabledTextColor = color;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void TextFrame::SetText(const std::string& text, bool redraw) {
   mText = text;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
-StaticTextPMFrame::StaticTextPMFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                     std::int32_t height, std::int32_t backgroundX, std::int32_t backgroundY,
-                                     const OGWorld* world, std::uint32_t flags, std::int32_t id)
-    : TextFrame(parent, x, y, width, height, flags | kBuffered, id),
-      mWorld(world),
-      mBackground{backgroundX, backgroundY} {}
+StaticTextPMFrame::StaticTextPMFrame(Frame* parent, const Rect& bounds, const Sprite& background,
+                                     std::uint32_t flags, std::int32_t id)
+    : TextFrame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered,
+                id),
+      mWorld(background.world),
+      mBackground(background.origin) {}
 
 void StaticTextPMFrame::Draw(DrawContext& context, const Rect& area) {
   if (mWorld) {

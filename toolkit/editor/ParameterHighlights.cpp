@@ -11,7 +11,7 @@ void ParameterHiliteAwareFrame::Erase(std::int32_t source) {
 }
 
 void ParameterHiliteAwareFrame::RedrawFrame() {
-  if (mFrame) mFrame->Redraw(nullptr, true);
+  if (mFrame) mFrame->Redraw();
 }
 
 void ParameterHiliteAwareFrame::SetHilite(std::int32_t source, std::int32_t value) {

@@ -95,15 +95,15 @@ void PluginUIRoot::DrawRect(const Rect& rect) {
 
 // Drawing scopes.
 
-PluginUIRoot::DrawingScope::DrawingScope(PluginUIRoot& root, bool flush) : mRoot(root) {
+PluginUIRoot::DrawingScope::DrawingScope(PluginUIRoot& root, Flush flush) : mRoot(root) {
   mRoot.OpenDrawingScope(flush);
 }
 
 PluginUIRoot::DrawingScope::~DrawingScope() { mRoot.CloseDrawingScope(); }
 
-void PluginUIRoot::OpenDrawingScope(bool flush) {
+void PluginUIRoot::OpenDrawingScope(Flush flush) {
   if (mDrawingScopeCount < INT32_MAX) ++mDrawingScopeCount;
-  if (!flush || mUpdateSet.IsRedrawing()) return;
+  if (flush == kNoFlush || mUpdateSet.IsRedrawing()) return;
   try {
     mUpdateSet.RedrawAll();
   } catch (...) {

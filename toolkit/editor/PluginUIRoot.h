@@ -35,11 +35,14 @@ class PluginUIRoot : public PluginUIRootInterface,
                      public FrameRoot,
                      public DrawContext::MouseCapturer {
  public:
-  // Frames may draw only while a scope is open. A flush scope first redraws the frames that wait
-  // when it opens, one at a time; what those draws invalidate waits for the next scope.
+  // Whether a drawing scope first redraws the frames that wait when it opens, one at a time;
+  // what those draws invalidate waits for the next scope.
+  enum Flush : bool { kNoFlush = false, kFlush = true };
+
+  // Frames may draw only while a scope is open.
   class DrawingScope {
    public:
-    DrawingScope(PluginUIRoot& root, bool flush);
+    DrawingScope(PluginUIRoot& root, Flush flush);
     ~DrawingScope();
     DrawingScope(const DrawingScope&) = delete;
     DrawingScope& operator=(const DrawingScope&) = delete;
@@ -172,7 +175,7 @@ class PluginUIRoot : public PluginUIRootInterface,
   void ClearUpdateSet() { mUpdateSet.Clear(); }
 
  private:
-  void OpenDrawingScope(bool flush);
+  void OpenDrawingScope(Flush flush);
   void CloseDrawingScope();
 
   PluginCoreInterface* mCore{nullptr};

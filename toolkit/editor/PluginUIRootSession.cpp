@@ -87,7 +87,7 @@ void PluginUIRoot::ShowPage(Frame* frame) {
   if (mPage && mPage != frame) mPage->SetVisible(false, Frame::kNoInvalidate);
   mPage = frame;
   mPage->SetVisible(true, Frame::kNoInvalidate);
-  mPage->Redraw(nullptr, true);
+  mPage->Redraw();
 }
 
 void PluginUIRoot::ShowAboutPage() {

@@ -19,7 +19,8 @@ VSTEditor::VSTEditor(AudioEffect* effect, EditorHost& host, PluginCoreInterface*
     : PluginUIRoot(core, services, Rect{0, 0, width, height}),
       AEffEditor(effect),
       mHost(host),
-      mPlatform(platform) {
+      mPlatform(platform),
+      mUserChange(core) {
   const char* product = core ? core->GetHostProductString() : nullptr;
   mIdleHost = HostQuirks::TakesIdleRequests(product ? product : "");
 }
@@ -68,9 +69,10 @@ void VSTEditor::close() {
   // drag's hold goes whatever the frame does with that release.
   EntryLock lock(*this);
   if (!IsOpen()) return;
+  const bool dragEnded = DragHoldsMutex();
   std::exception_ptr failure;
   try {
-    if (DragHoldsMutex()) GetWindow()->EndCapture();
+    if (dragEnded) GetWindow()->EndCapture();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -82,12 +84,16 @@ void VSTEditor::close() {
   mSystemWindow = nullptr;
   // The entry's own lock is released last, which applies a program change that found it busy.
   EndDrag();
-  // Told once the editor is closed: a panel in it would go with it.
   try {
+    // A drag that the close ended is the user's change (the host could change nothing during it); a
+    // dialog's answer that will never come is none, and its kept state must not outlive the editor.
+    if (dragEnded && mUserChange.Changed()) mHost.StateChangedByUser();
+    // Told once the editor is closed: a panel in it would go with it.
     if (failure) std::rethrow_exception(failure);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kClose);
   }
+  mUserChange.Forget();
 }
 
 void VSTEditor::Present() {
@@ -100,6 +106,9 @@ void VSTEditor::idle() {
   if (mInIdle || !IsOpen()) return;
   mInIdle = true;
   try {
+    // A dialog's or an edit's answer may come in this pump; the state before it is the state now,
+    // whatever the host changed since the user started it.
+    if (GetWindow()->AwaitsAnswer()) mUserChange.Before(true);
     GetWindow()->PumpEvents();
     if (!IsOpen()) {
       mInIdle = false;
@@ -111,12 +120,13 @@ void VSTEditor::idle() {
       // A capture given up without a release (its frame disabled, hidden or gone) ends the drag here.
       EndDrag();
       {
-        DrawingScope scope(*this, IsPainted());
+        DrawingScope scope(*this, IsPainted() ? kFlush : kNoFlush);
         Idle();
         // What the timers and messages invalidated is drawn now, not one idle later.
-        if (IsPainted() && !GetUpdateSet().empty()) DrawingScope flush(*this, true);
+        if (IsPainted() && !GetUpdateSet().empty()) DrawingScope flush(*this, kFlush);
       }
       Present();
+      TellUserChange();
     }
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kIdle);
@@ -127,7 +137,7 @@ void VSTEditor::idle() {
 void VSTEditor::HandlePaint() {
   EntryLock lock(*this);
   try {
-    DrawingScope scope(*this, false);
+    DrawingScope scope(*this, kNoFlush);
     DrawRect(GetEditorRect());  // the whole editor, whatever the window asked for
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kPaint);
@@ -140,8 +150,9 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   if (!IsOpen() || DragHoldsMutex()) return;
   // The drag's hold of the lock, kept past this entry when a frame takes the capture.
   mHost.GetInstanceLock().SetHold(true);
+  mUserChange.Before(false);
   try {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     MouseDown(x, y);
     // Only a press that gave a frame the capture keeps the mutex until its release.
     if (!GetMouseCaptureFrame()) EndDrag();
@@ -154,12 +165,18 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
 
 void VSTEditor::EndDrag() { mHost.GetInstanceLock().SetHold(false); }
 
+void VSTEditor::TellUserChange() {
+  // Not while a drag or an answer the user awaits goes on: its state before is still wanted.
+  if (GetMouseCaptureFrame() || GetWindow()->AwaitsAnswer()) return;
+  if (mUserChange.Changed()) mHost.StateChangedByUser();
+}
+
 void VSTEditor::HandleMouseMove(Point point) {
   EntryLock lock(*this);
   // Timers and messages, not before the first paint.
   if (!IsOpen() || !IsPainted()) return;
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseMove(point);
   }
   Present();
@@ -171,7 +188,7 @@ void VSTEditor::HandleActivate() {
   EntryLock lock(*this);
   if (!IsOpen()) return;
   try {
-    DrawingScope scope(*this, IsPainted());
+    DrawingScope scope(*this, IsPainted() ? kFlush : kNoFlush);
     SetActive(true);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kActivate);
@@ -183,7 +200,7 @@ void VSTEditor::HandleDeactivate() {
   EntryLock lock(*this);
   if (!IsOpen()) return;
   try {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     SetActive(false);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kDeactivate);
@@ -193,7 +210,7 @@ void VSTEditor::HandleDeactivate() {
 
 void VSTEditor::CapturedMouseMove(Point point) {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseMove(point);
   }
   Present();
@@ -202,7 +219,7 @@ void VSTEditor::CapturedMouseMove(Point point) {
 void VSTEditor::CapturedMouseUp(Point point) {
   // The drag ends whatever the frame does with its release.
   try {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseUp(point);
   } catch (...) {
     EndDrag();
@@ -214,7 +231,7 @@ void VSTEditor::CapturedMouseUp(Point point) {
 
 void VSTEditor::CapturedIdle() {
   {
-    DrawingScope scope(*this, true);
+    DrawingScope scope(*this, kFlush);
     ProcessTimersAndMessages();
   }
   Present();

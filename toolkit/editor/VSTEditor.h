@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "toolkit/editor/EditorHost.h"
 #include "toolkit/editor/PluginUIRoot.h"
+#include "toolkit/editor/UserChangeWatch.h"
 #include "toolkit/window/WindowContext.h"
 #include "vst2/AEffEditor.h"
 
@@ -66,9 +67,12 @@ class VSTEditor : public PluginUIRoot, public AEffEditor, private WindowEventHan
   void HandleMouseUp(Point point) override;
   void Present();
   void EndDrag();
+  // At the end of an idle: tells the host when what the user did since changed the saved state.
+  void TellUserChange();
 
   EditorHost& mHost;
   Platform& mPlatform;
+  UserChangeWatch mUserChange;  // with the lock held only
   ERect mRect{};
   bool mIdleHost{true};
   bool mInIdle{false};      // with the lock held only

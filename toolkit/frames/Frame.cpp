@@ -147,7 +147,7 @@ void Frame::Redraw(const Rect* rect, bool rectIsLocal) {
   if (IsEmptyRect(area)) return;
   if ((mFlags & kTransparent) && mParent && !mRedrawnByParent) {
     ToParent(area);
-    mParent->Redraw(&area, true);
+    mParent->Redraw(&area, kLocalRect);
     return;
   }
   {
@@ -161,7 +161,7 @@ void Frame::Redraw(const Rect* rect, bool rectIsLocal) {
     Frame* child = mChildren[i];
     if (!RectsIntersect(child->mGlobalRect, area)) continue;
     const ScopedValue<bool> byParent(child->mRedrawnByParent, true);
-    child->Redraw(&area, false);
+    child->Redraw(&area, kGlobalRect);
   }
 }
 
@@ -353,7 +353,7 @@ bool Frame::IsVisible() const { return mVisible; }
 void Frame::SetEnabled(bool on) {
   mEnabled = on;
   for (size_t i = 0; i < mChildren.size(); ++i) mChildren[i]->SetEnabled(on);
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 std::int32_t Frame::GetId() const { return mId; }
@@ -438,16 +438,16 @@ void Frame::ReleaseMouse() {
 
 std::unique_ptr<FrameOverlay> Frame::SetOverlay(std::unique_ptr<FrameOverlay> overlay) {
   std::unique_ptr<FrameOverlay> old = std::move(mOverlay);
-  Redraw(nullptr, true);
+  Redraw();
   mOverlay = std::move(overlay);
-  Redraw(nullptr, true);
+  Redraw();
   return old;
 }
 
 std::unique_ptr<FrameOverlay> Frame::TakeOverlay() {
   if (!mOverlay) return nullptr;
   std::unique_ptr<FrameOverlay> old = std::move(mOverlay);
-  Redraw(nullptr, true);
+  Redraw();
   return old;
 }
 

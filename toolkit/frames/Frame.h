@@ -54,7 +54,7 @@ class Frame {
   // (rectIsLocal) and SetCursor (force).
   static constexpr bool kNoInvalidate = true, kThenInvalidate = false;
   static constexpr bool kVisibleOnly = true;
-  static constexpr bool kLocalRect = true;
+  static constexpr bool kLocalRect = true, kGlobalRect = false;
   static constexpr bool kOnlyIfOver = false;
 
   Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
@@ -70,6 +70,8 @@ class Frame {
   virtual MessageClass* GetMsgClass() const;
   // Draws now inside a drawing scope, else invalidates. rect null: the whole frame.
   virtual void Redraw(const Rect* rect, bool rectIsLocal);
+  // The whole frame.
+  void Redraw() { Redraw(nullptr, kLocalRect); }
   virtual void SetPosition(std::int32_t x, std::int32_t y);
   virtual void SetSize(std::int32_t width, std::int32_t height, bool invalidate);
   virtual void SetBounds(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

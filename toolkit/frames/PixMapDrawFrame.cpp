@@ -23,5 +23,5 @@ void PixMapDrawFrame::SetPixMap(const OGWorld* world, std::int32_t sourceX, std:
   mWorld = world;
   mSourceX = sourceX;
   mSourceY = sourceY;
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }

@@ -22,15 +22,15 @@ std::int32_t SecondsToTicks(float seconds) {
   return std::int32_t(std::clamp(std::trunc(ticks), double(INT32_MIN), double(INT32_MAX)));
 }
 
-AudioMeter::AudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       std::uint32_t flags, std::int32_t id, float initialDb)
-    : Frame(parent, x, y, width, height, flags | kBuffered, id),
+AudioMeter::AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
+                       float initialDb)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
       mLevel(initialDb),
       mDisplayed(initialDb),
       mShown(initialDb),
       mPeak(initialDb),
-      mVertical(height >= width),
-      mBarRect{0, 0, width, height},
+      mVertical(RectHeight(bounds) >= RectWidth(bounds)),
+      mBarRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
       mInitial(initialDb) {}
 
 void AudioMeter::SetLevel(float db) {
@@ -57,7 +57,7 @@ AudioMeter::BarPixels AudioMeter::PixelsOf(float shown) {
 
 void AudioMeter::FollowLevel() {
   Advance(Clock::GetTimerTick());
-  if (!(PixelsOf(mShown) == mPainted)) Redraw(nullptr, true);
+  if (!(PixelsOf(mShown) == mPainted)) Redraw();
 }
 
 std::int32_t AudioMeter::GetBarLength() const {
@@ -170,18 +170,18 @@ void AudioMeter::SetPeakHoldTime(float seconds) { mHoldTicks = SecondsToTicks(se
 
 void AudioMeter::SetPeakMarkerThickness(std::int16_t pixels) {
   mPeakThickness = pixels;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void AudioMeter::SetFloorLevel(float db) {
   mFloor = db;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void AudioMeter::SetZoneThresholds(float zone2Db, float zone1Db) {
   if (zone2Db < 0.0f) mZone2 = zone2Db;
   if (zone1Db < 0.0f) mZone1 = zone1Db;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void AudioMeter::SetColors(Color background, Color, Color zone0, Color zone1, Color zone2, bool redraw) {
@@ -190,7 +190,7 @@ void AudioMeter::SetColors(Color background, Color, Color zone0, Color zone1, Co
   mZoneColors[kZone1] = zone1;
   mZoneColors[kZone2] = zone2;
   Restyled();
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void AudioMeter::SetPixMap(const OGWorld* world, Point background, Point zone0, Point zone1, Point zone2) {
@@ -221,12 +221,12 @@ void AudioMeter::SetPeakHold(bool on) {
 
 void AudioMeter::ResetPeak() {
   SetPeakState(mInitial, Clock::GetTimerTick());
-  Redraw(nullptr, true);
+  Redraw();
 }
 
-GainReductionMeter::GainReductionMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                       std::int32_t height, std::uint32_t flags, std::int32_t id)
-    : AudioMeter(parent, x, y, width, height, flags, id, 0.0f) {}
+GainReductionMeter::GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
+                                       std::int32_t id)
+    : AudioMeter(parent, bounds, flags, id, 0.0f) {}
 
 void GainReductionMeter::SetLevel(float db) {
   float level = db - GetLevelOffset();

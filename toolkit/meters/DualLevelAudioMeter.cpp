@@ -19,17 +19,16 @@ constexpr float kFallTarget = -2.0f;
 
 }  // namespace
 
-DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                         std::int32_t height, std::int32_t zoneCount, std::uint32_t flags,
-                                         std::int32_t id)
-    : Frame(parent, x, y, width, height, flags | kBuffered, id),
+DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
+                                         std::int32_t id, std::int32_t zoneCount)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
       mZones(std::size_t(std::max(zoneCount, 1))),
-      mVertical(height >= width),
-      mMeterRect{0, 0, width, height} {
+      mVertical(RectHeight(bounds) >= RectWidth(bounds)),
+      mMeterRect{0, 0, RectWidth(bounds), RectHeight(bounds)} {
   mChannels[0].release = 5.0f;
   mChannels[1].attack = 0.6f;
   mChannels[1].release = 0.6f;
-  mKneeLength = float((mVertical ? height : width) / 2);
+  mKneeLength = float((mVertical ? RectHeight(bounds) : RectWidth(bounds)) / 2);
 }
 
 std::int32_t DualLevelAudioMeter::GetMeterLength() const {
@@ -70,7 +69,7 @@ void DualLevelAudioMeter::SetLevels(float level0, float level1) {
   mLastUpdateTick = now;
   UpdatePeaks(now);
   // A disabled meter shows no levels, and SetEnabled redraws it.
-  if (IsEnabled() && !(PictureOfNow() == mPainted)) Redraw(nullptr, true);
+  if (IsEnabled() && !(PictureOfNow() == mPainted)) Redraw();
 }
 
 std::int32_t DualLevelAudioMeter::LevelToPixel(float db) const {
@@ -234,7 +233,7 @@ void DualLevelAudioMeter::ResetPeak(std::int32_t channel) {
   if (!IsChannel(channel)) return;
   mChannels[channel].peak = kBottom;
   mChannels[channel].holdStart = Clock::GetTimerTick();
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetHoldTime(float seconds, std::int32_t channel) {
@@ -247,12 +246,12 @@ void DualLevelAudioMeter::SetPeakReleaseTime(float seconds, std::int32_t channel
 
 void DualLevelAudioMeter::SetPeakMarkerThickness(std::int16_t pixels) {
   mPeakThickness = pixels;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetSecondaryThickness(std::int16_t pixels) {
   mSecondaryThickness = pixels;
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void DualLevelAudioMeter::SetZoneThreshold(std::int32_t zone, float db, bool redraw) {
@@ -266,7 +265,7 @@ void DualLevelAudioMeter::SetZoneThreshold(std::int32_t zone, float db, bool red
   }
   mZones[zone].threshold = db;
   Restyled();
-  if (redraw) Redraw(nullptr, true);
+  if (redraw) Redraw();
 }
 
 void DualLevelAudioMeter::SetZoneColors(std::int32_t zone, Color bar, Color peak, const Color* hold) {

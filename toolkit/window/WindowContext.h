@@ -57,6 +57,8 @@ class WindowContext : public RasterContext, private WindowEventSink {
   void BeginTextEdit(const Rect& rect, const std::string& text,
                      std::unique_ptr<TextEditDialogUserProxy> proxy) override;
   bool IsTextEditActive() const { return mWindow->IsTextEditActive(); }
+  // An in-place edit or a file dialog is up: its answer comes from a later pump.
+  bool AwaitsAnswer() const { return IsTextEditActive() || mChooser->IsRunning(); }
   SettingsFileDialogs& GetSettingsFileDialogs() { return *mDialogs; }
   // For what else the editor asks of the system (documents to open).
   Platform& GetPlatform() const { return mPlatform; }

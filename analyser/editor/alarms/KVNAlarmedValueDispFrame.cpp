@@ -24,7 +24,8 @@ KVNAlarmedValueDispFrame::KVNAlarmedValueDispFrame(Korvane* plugin, Frame* paren
                                                    std::int32_t y, std::string alarmName,
                                                    std::vector<std::string> clearList,
                                                    const KVNTextConvertor* convertor)
-    : StaticTextPMFrame(parent, x, y, kWidth, kHeight, kCellOrigin.x, kCellOrigin.y, nullptr, 0, 0),
+    : StaticTextPMFrame(parent, RectFromOriginSize({x, y}, kWidth, kHeight), Sprite{nullptr, kCellOrigin}, 0,
+                        0),
       MessageSubscriber<KVNAlarmedValueDispFrame>(plugin),
       mSprites(GetRoot(), bitmaps::kSprites),
       mAlarmManager(&plugin->GetAlarmManager()),
@@ -58,7 +59,7 @@ KVNAlarmedValueDispFrame::~KVNAlarmedValueDispFrame() { StopSubscriptions(); }
 void KVNAlarmedValueDispFrame::SetStatePicture(std::int32_t cell) {
   const std::int32_t n = ClampAlarmSeverity(cell);
   SetBackgroundSource(Point{kCellOrigin.x + n * kCellStep.x, kCellOrigin.y + n * kCellStep.y});
-  Redraw(nullptr, true);
+  Redraw();
 }
 
 void KVNAlarmedValueDispFrame::ShowValue(const AlarmRecord* record) {

@@ -92,6 +92,6 @@ void KVNHeaderFrame::SaveSettingsFile() {
 }
 
 void KVNHeaderFrame::RedrawEditor() {
-  Redraw(nullptr, true);
+  Redraw();
   if (Frame* root = GetRoot()->GetRootFrame()) root->Invalidate();
 }

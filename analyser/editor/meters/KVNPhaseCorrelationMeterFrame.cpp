@@ -31,8 +31,7 @@ KVNPhaseCorrelationMeterFrame::KVNPhaseCorrelationMeterFrame(Korvane* plugin, Fr
 
 void KVNPhaseCorrelationMeterFrame::OnTimer() {
   const KorvanePhaseService* service = GetService();
-  if (service && mGlow.Advance(service->GetCorrelation(), service->GetCorrelationAverage()))
-    Redraw(nullptr, true);
+  if (service && mGlow.Advance(service->GetCorrelation(), service->GetCorrelationAverage())) Redraw();
 }
 
 void KVNPhaseCorrelationMeterFrame::Draw(DrawContext& context, const Rect& area) {

@@ -58,7 +58,7 @@ void KorvaneBalanceMeterFrame::OnTimer() {
   for (std::int32_t t = kTrails - 1; t > 0; --t) mTrails[t] = mTrails[t - 1];
   mTrails[0] = mMarks;
   ReadHistory();
-  if (!still || mMarks != mTrails[0] || mMeanColumn != meanColumn) Redraw(nullptr, true);
+  if (!still || mMarks != mTrails[0] || mMeanColumn != meanColumn) Redraw();
 }
 
 void KorvaneBalanceMeterFrame::PaintMarks(DrawContext& context, const Marks& marks, std::int32_t age) const {

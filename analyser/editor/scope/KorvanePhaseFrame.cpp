@@ -34,6 +34,7 @@ KorvanePhaseFrame::KorvanePhaseFrame(Korvane* plugin, Frame* parent, std::int32_
   mConfig = GetService()->GetPhaseConfig();
   // The first paint may come before the first tick.
   mModel.UpdateDrawMode(ReadSettings());
+  mPicture.Take(mModel, ReadLook());
   mReady.reserve(ScopeBufferPool::kSize);
   AddTimer(TimerManager::kPeriodic, kTimerTicks, &KorvanePhaseFrame::OnTimer, 0);
   Subscribe(mConfig->GetMessageClass(KVNPhaseConfig::kMessageClass), 0, &KorvanePhaseFrame::OnConfigMessage);
@@ -96,19 +97,19 @@ void KorvanePhaseFrame::OnTimer() {
     }
   }
   mReady.clear();
-  if (mPicture.Take(mModel, ReadLook())) Redraw(nullptr, true);
+  if (mPicture.Take(mModel, ReadLook())) Redraw();
 }
 
 std::int32_t KorvanePhaseFrame::OnConfigMessage(std::int32_t code) {
   if (code == KVNPhaseConfig::kDensityChanged || code == KVNPhaseConfig::kDecayChanged) mModel.Clear();
-  // Whatever paints before the next tick paints the configured mode.
   if (code == KVNPhaseConfig::kGainMayHaveChanged || code == KVNPhaseConfig::kXYStyleChanged ||
       code == KVNPhaseConfig::kPolarStyleChanged)
     mModel.UpdateDrawMode(ReadSettings());
   // A settings load sends 'gain' but no 'psEn'.
   if (code == KVNPhaseConfig::kScopeEnabledChanged || code == KVNPhaseConfig::kGainMayHaveChanged)
     FollowEnabledFlag();
-  if (code == KVNPhaseConfig::kGainMayHaveChanged) Redraw(nullptr, true);
+  // Whatever paints before the next tick paints the configured picture.
+  if (mPicture.Take(mModel, ReadLook())) Redraw();
   return 0;
 }
 
@@ -124,6 +125,6 @@ ScopeLook KorvanePhaseFrame::ReadLook() const {
 }
 
 void KorvanePhaseFrame::Draw(DrawContext& context, const Rect& area) {
-  if (mModel.IsPolar()) PixMapDrawFrame::Draw(context, area);
-  mPainter.Paint(context, area, mModel, ReadLook());
+  if (mPicture.IsPolar()) PixMapDrawFrame::Draw(context, area);
+  mPainter.Paint(context, area, mModel, mPicture);
 }

@@ -18,10 +18,10 @@ class KVNPhaseConfig;
 struct ScopeBuffer;
 
 // The stereo phase scope: XY, centred XY ("Vector") or polar. Each timer tick takes the oldest
-// ready scope buffer of the phase service (or silence), advances the picture's state from it and
-// hands it back, asking for a redraw when the picture changed; Draw only paints that state, so an
-// expose changes nothing. A click steps the plot type. Lives on the editor thread; its timer and
-// subscription end with it.
+// ready scope buffer of the phase service (or silence), advances the model from it, hands it back
+// and takes the picture, asking for a redraw when that changed; so does a configuration change.
+// Draw only paints the model and the picture, so an expose changes nothing. A click steps the plot type.
+// Lives on the editor thread; its timer and subscription end with it.
 class KorvanePhaseFrame : public PixMapDrawFrame,
                           public TimerClient<KorvanePhaseFrame>,
                           public KorvaneServiceClient<KorvanePhaseService>,

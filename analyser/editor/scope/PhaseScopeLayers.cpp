@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "analyser/editor/scope/PhaseScopePainter.h"
-
 using namespace phasescope;
 
 namespace {
@@ -49,52 +47,52 @@ PhaseScopeLayers::PhaseScopeLayers(std::int32_t width, std::int32_t height)
       mColours(Rect{0, 0, mWidth, mHeight}),
       mMask(Rect{0, 0, mWidth, mHeight}) {}
 
-void PhaseScopeLayers::CatchUp(const PhaseScopeModel& model, const Shape& shape, std::int32_t layers) {
+void PhaseScopeLayers::CatchUp(const PhaseScopeModel& model, const PhaseScopePicture& picture,
+                               std::int32_t layers) {
   const std::uint32_t made = model.GetLayersMade();
   std::uint32_t fresh = made - mMade;
-  if (!(shape == mShape) || mSerial > kLastSerial - std::uint32_t(layers)) {
+  if (picture.GetLookChanges() != mLookChanges || mSerial > kLastSerial - std::uint32_t(layers)) {
     mNewest.SetForeColor(kBlack);
     mNewest.FillRect(mNewest.GetBounds());
     mSerial = 0;
-    mShape = shape;
+    mLookChanges = picture.GetLookChanges();
     fresh = std::uint32_t(layers);
   }
   mMade = made;
   // Layers older than these were drawn before or lie beyond the newest `layers` by now.
   for (std::int32_t layer = std::int32_t(std::min(fresh, std::uint32_t(layers))) - 1; layer >= 0; --layer)
-    DrawLayer(model, layer, ++mSerial);
+    DrawLayer(model, picture.GetLook(), layer, ++mSerial);
 }
 
-void PhaseScopeLayers::DrawLayer(const PhaseScopeModel& model, std::int32_t layer, std::uint32_t serial) {
+void PhaseScopeLayers::DrawLayer(const PhaseScopeModel& model, const PhaseScopePicture::Look& look,
+                                 std::int32_t layer, std::uint32_t serial) {
   mNewest.SetForeColor(FromPixel(serial));
-  DrawLayerOn(mNewest, model, layer, mShape.lines, mShape.points);
+  DrawLayerOn(mNewest, model, layer, look.mode == PhaseScopeModel::kXYLines, look.points);
 }
 
 void PhaseScopeLayers::Paint(DrawContext& context, const Rect& area, const PhaseScopeModel& model,
-                             const ScopeLook& look) {
-  Shape shape;
-  shape.lines = model.GetDrawMode() == PhaseScopeModel::kXYLines;
-  shape.points = PointsPerLayer(look.density);
-  shape.decay = Effective(look.decay);
-  const std::int32_t layers = model.GetLayerCount(shape.decay);
+                             const PhaseScopePicture& picture) {
+  const PhaseScopePicture::Look& look = picture.GetLook();
+  const bool lines = look.mode == PhaseScopeModel::kXYLines;
+  const std::int32_t layers = model.GetLayerCount(look.decay);
   if (layers == 0) return;
   Rect part = area;
   IntersectRect(part, Rect{0, 0, mWidth, mHeight});
   // The kept layers cost a pass over the area; they pay when drawing the older layers again would
   // cost more. Either way the pixels are the same, and the kept ones catch up whenever used.
-  if ((layers - 1) * LayerWork(model, shape.lines, shape.points) <=
+  if ((layers - 1) * LayerWork(model, lines, look.points) <=
       std::int64_t(RectWidth(part)) * RectHeight(part)) {
     for (std::int32_t layer = layers - 1; layer >= 0; --layer) {
-      context.SetForeColor(LayerColour(look.colour, shape.decay - layer, shape.decay));
-      DrawLayerOn(context, model, layer, shape.lines, shape.points);
+      context.SetForeColor(LayerColour(look.colour, look.decay - layer, look.decay));
+      DrawLayerOn(context, model, layer, lines, look.points);
     }
     return;
   }
-  CatchUp(model, shape, layers);
+  CatchUp(model, picture, layers);
 
   std::uint32_t palette[kMaxLayers] = {};
   for (std::int32_t age = 0; age < layers; ++age)
-    palette[age] = ToPixel(LayerColour(look.colour, shape.decay - age, shape.decay));
+    palette[age] = ToPixel(LayerColour(look.colour, look.decay - age, look.decay));
   const Surface& newest = mNewest.GetSurface();
   const Surface& colours = mColours.GetSurface();
   const Surface& mask = mMask.GetSurface();
@@ -112,7 +110,7 @@ void PhaseScopeLayers::Paint(DrawContext& context, const Rect& area, const Phase
   const Point corner{part.left, part.top};
   context.CopyMasked(mColours, part, mMask, corner, corner);
   // As after drawing the newest layer last.
-  context.SetForeColor(LayerColour(look.colour, shape.decay, shape.decay));
-  const std::int32_t last = shape.points - 1;
+  context.SetForeColor(LayerColour(look.colour, look.decay, look.decay));
+  const std::int32_t last = look.points - 1;
   context.MoveTo(Point{model.LayerXs(0)[last], model.LayerYs(0)[last]});
 }

@@ -6,9 +6,8 @@ namespace {
 
 constexpr Color kGrid{0x7FFF, 0x7FFF, 0x7FFF};
 
-void PaintXYGround(DrawContext& context, const Rect& area, const PhaseScopeModel& model) {
+void PaintXYGround(DrawContext& context, const Rect& area, const PhaseScopeModel& model, bool centred) {
   const std::int32_t w = model.GetWidth(), h = model.GetHeight();
-  const bool centred = model.IsCentred();
   context.SetForeColor(kBlack);
   context.FillRect(area);
   context.SetFont(DrawContext::kSmallFont, kGrid);
@@ -40,21 +39,21 @@ void PaintXYGround(DrawContext& context, const Rect& area, const PhaseScopeModel
 }  // namespace
 
 void PhaseScopePainter::Paint(DrawContext& context, const Rect& area, const PhaseScopeModel& model,
-                              const ScopeLook& look) {
-  switch (model.GetDrawMode()) {
+                              const PhaseScopePicture& picture) {
+  const PhaseScopePicture::Look& look = picture.GetLook();
+  switch (look.mode) {
     case PhaseScopeModel::kXYLines:
     case PhaseScopeModel::kXYPoints:
-      PaintXYGround(context, area, model);
-      mLayers.Paint(context, area, model, look);
+      PaintXYGround(context, area, model, look.centred);
+      mLayers.Paint(context, area, model, picture);
       break;
     case PhaseScopeModel::kPolarPoints:
-      mLayers.Paint(context, area, model, look);
+      mLayers.Paint(context, area, model, picture);
       break;
     case PhaseScopeModel::kPolarRays:
     case PhaseScopeModel::kPolarLines:
-      mOutline.Trace(model, BinCount(look.density));
       context.SetForeColor(look.colour);
-      mOutline.Draw(context);
+      picture.GetOutline().Draw(context);
       break;
   }
 }

@@ -5,7 +5,8 @@ using namespace phasescope;
 bool PhaseScopePicture::Take(const PhaseScopeModel& model, const ScopeLook& look) {
   const Look now{model.GetDrawMode(),          model.IsCentred(),     look.colour,
                  PointsPerLayer(look.density), Effective(look.decay), BinCount(look.density)};
-  bool changed = !mKnown || !(now == mLook);
+  const bool restyled = !mKnown || !(now == mLook);
+  bool changed = restyled;
   const std::int32_t layers = model.GetLayerCount(now.decay);
   const std::uint32_t made = model.GetLayersMade();
   if (now.mode == PhaseScopeModel::kPolarRays || now.mode == PhaseScopeModel::kPolarLines) {
@@ -21,6 +22,7 @@ bool PhaseScopePicture::Take(const PhaseScopeModel& model, const ScopeLook& look
                       (mLayers > 0 && layers > 0 && model.GetSameLayers() >= fresh + std::uint64_t(mLayers));
     changed = changed || !same;
   }
+  if (restyled) ++mLookChanges;
   mKnown = true;
   mLook = now;
   mLayers = layers;

@@ -3,10 +3,12 @@
 // and idles the editor until the scope shows them at the pixels they belong on.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,7 +30,12 @@ class AnalyserEditorWindow : public ::testing::Test {
     ASSERT_FALSE(server.Display().empty());
     setenv("DISPLAY", server.Display().c_str(), 1);
     display = std::make_unique<Display>(server.Display());
+    Load("vsthost");
+  }
+  void Load(const std::string& product) {
+    if (host) host->Dispatch(effEditClose);
     host = std::make_unique<vsthost::Host>(library);
+    host->SetProductString(product);
     ASSERT_NE(host->Instantiate(), nullptr);
     host->Dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
     host->Dispatch(effSetBlockSize, 0, 512);
@@ -76,6 +83,17 @@ class AnalyserEditorWindow : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+  }
+  static std::string PlotType(vsthost::Host& instance) { return Setting(instance, "mPlotType"); }
+  static std::string Setting(vsthost::Host& instance, const std::string& name) {
+    const std::string chunk = vsthost::GetChunk(instance, true);
+    const size_t at = chunk.find("name=\"" + name + "\"");
+    const size_t from = chunk.find('>', at) + 1;
+    return at == std::string::npos ? std::string() : chunk.substr(from, chunk.find('<', from) - from);
+  }
+  std::uint32_t Pixel(std::int16_t x, std::int16_t y) {
+    const std::vector<std::uint32_t> shown = display->Image(parent, x, y, 1, 1);
+    return shown.empty() ? 0u : shown[0] & 0x00FFFFFF;
   }
   void Screenshot(const std::string& name) {
     std::system(("import -display " + server.Display() + " -window root -crop 399x470+0+0 " + ARTEFACT_DIR +
@@ -135,16 +153,8 @@ TEST_F(AnalyserEditorWindow, FollowsASignal) {
 TEST_F(AnalyserEditorWindow, DefaultSettingsOnAFreshInstallAreSavedBesideTheStoreAndLoadedOnOpen) {
   const TemporaryConfig config;
   const std::filesystem::path file = config.user / "quillmore" / "KVN Stereo Analyzer (OrbA).default";
-  const auto plotType = [](vsthost::Host& instance) {
-    const std::string chunk = vsthost::GetChunk(instance, true);
-    const size_t at = chunk.find("name=\"mPlotType\"");
-    const size_t from = chunk.find('>', at) + 1;
-    return at == std::string::npos ? std::string() : chunk.substr(from, chunk.find('<', from) - from);
-  };
-  const auto pixel = [this](std::int16_t x, std::int16_t y) {
-    const std::vector<std::uint32_t> shown = display->Image(parent, x, y, 1, 1);
-    return shown.empty() ? 0u : shown[0] & 0x00FFFFFF;
-  };
+  const auto plotType = PlotType;
+  const auto pixel = [this](std::int16_t x, std::int16_t y) { return Pixel(x, y); };
   Configure({{"mPlotType", "typeXYCentered"}});
   Open();
   ASSERT_TRUE(IdleUntil([&] { return pixel(1, 1) != 0; }));  // drawn, the header's icons with it
@@ -166,6 +176,147 @@ TEST_F(AnalyserEditorWindow, DefaultSettingsOnAFreshInstallAreSavedBesideTheStor
   EXPECT_EQ(plotType(next), "typePolar");
   next.Dispatch(effOpen);
   EXPECT_EQ(plotType(next), "typeXYCentered");
+}
+
+// The host hears of a change that the user makes in the editor, from the editor's thread, and of
+// nothing else: not of idles while audio plays, not of its own chunks and programs, not of a click
+// that changes nothing. Qtractor, which ignores audioMasterUpdateDisplay, also gets the Reset
+// parameter's value as it is, which neither moves it nor clears the master alarm.
+TEST_F(AnalyserEditorWindow, TheHostHearsOfWhatTheUserChangesInTheEditorAndOfNothingElse) {
+  for (const bool qtractor : {false, true}) {
+    SCOPED_TRACE(qtractor ? "Qtractor" : "another host");
+    Load(qtractor ? "Qtractor" : "vsthost");
+    const std::thread::id editorThread = std::this_thread::get_id();
+    std::atomic<int> told{0}, automated{0}, offThread{0};
+    std::atomic<float> automatedValue{-1.0f};
+    host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+      if (call.opcode != audioMasterUpdateDisplay && call.opcode != audioMasterAutomate) return false;
+      if (std::this_thread::get_id() != editorThread) ++offThread;
+      if (call.opcode == audioMasterUpdateDisplay) ++told;
+      if (call.opcode == audioMasterAutomate && call.index == 0) {
+        ++automated;
+        automatedValue = call.opt;
+      }
+      return false;
+    };
+    std::atomic<bool> playing{true};
+    std::thread audio([&] {
+      std::vector<float> l(512, 0.3f), r(512, -0.2f), outL(512), outR(512);
+      float* inputs[2] = {l.data(), r.data()};
+      float* outputs[2] = {outL.data(), outR.data()};
+      while (playing) {
+        host->ProcessReplacing(inputs, outputs, 512);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+    Configure({{"mPlotType", "typePolar"}});
+    host->Dispatch(effSetProgram, 0, 0);
+    Open();
+    ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+    for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+    Configure({{"mPlotType", "typeXYCentered"}});
+    host->Dispatch(effSetProgram, 0, 0);
+    display->Click(200, 440);  // the footer, which changes nothing
+    for (int i = 0; i < 30; ++i) {
+      host->Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(automated, 0);
+    const float reset = host->GetParameter(0);
+    display->Click(339, 177);  // TYPE's next
+    EXPECT_TRUE(IdleUntil([&] { return told > 0; }));
+    EXPECT_NE(PlotType(*host), "typeXYCentered");
+    for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+    playing = false;
+    audio.join();
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(automated, qtractor ? 1 : 0);
+    EXPECT_EQ(automatedValue, qtractor ? reset : -1.0f);
+    EXPECT_EQ(host->GetParameter(0), reset);
+    EXPECT_EQ(offThread, 0);
+  }
+}
+
+// A settings file that the user loads through the dialog tells the host once it is in; a change
+// the host makes while the dialog is up is not taken for the user's.
+TEST_F(AnalyserEditorWindow, ASettingsFileLoadedInTheEditorTellsTheHostWhenItChangesTheState) {
+  const TemporaryConfig config;
+  const std::filesystem::path zenity = config.root / "zenity";
+  std::ofstream(zenity) << "#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"$FAKE_PATH\"\n";
+  std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH");
+  setenv("PATH", (config.root.string() + ":" + savedPath).c_str(), 1);
+  const auto settingsFile = [&](const char* type) {
+    const std::string chunk = vsthost::WithAttribute(vsthost::GetChunk(*host, true), "mPlotType", type);
+    const std::filesystem::path file = config.root / (std::string(type) + ".korvane");
+    std::ofstream(file, std::ios::binary) << chunk.substr(0, chunk.find('\0'));
+    return file.string();
+  };
+  std::atomic<int> told{0};
+  host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+    told += call.opcode == audioMasterUpdateDisplay;
+    return false;
+  };
+  Configure({{"mPlotType", "typePolar"}});
+  const std::string sameAsHost = settingsFile("typeXYCentered"), other = settingsFile("typeXY");
+  Open();
+  ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+  const auto load = [&](const std::string& file) {
+    setenv("FAKE_PATH", file.c_str(), 1);
+    display->Click(399 - 36 + 7, 12);
+    for (int i = 0; i < 5; ++i) {  // the press starts the dialog, which answers 0.3 s later
+      host->Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  load(sameAsHost);
+  Configure({{"mPlotType", "typeXYCentered"}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+  EXPECT_EQ(told, 0);
+  load(other);
+  EXPECT_TRUE(IdleUntil([&] { return PlotType(*host) == "typeXY"; }));
+  for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+  EXPECT_EQ(told, 1);
+  // An answer that never comes, as the editor closed with the dialog up, is no change of the
+  // user's; what the host changes before the editor opens again neither.
+  load(other);
+  host->Dispatch(effEditClose);
+  Configure({{"mPlotType", "typePolar"}});
+  Open();
+  for (int i = 0; i < 30; ++i) {
+    host->Dispatch(effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(PlotType(*host), "typePolar");
+  setenv("PATH", savedPath.c_str(), 1);
+}
+
+// A drag that the host's close ends is the user's change, told before the editor is gone.
+TEST_F(AnalyserEditorWindow, ADragEndedByTheCloseTellsTheHost) {
+  std::atomic<int> told{0};
+  host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+    told += call.opcode == audioMasterUpdateDisplay;
+    return false;
+  };
+  Open();
+  ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+  const std::string before = Setting(*host, "mPlotDensity[typePolar]");
+  display->MoveTo(329, 222);  // DENSITY's knob
+  display->Button(true);
+  for (int i = 0; i < 5; ++i) host->Dispatch(effEditIdle);
+  for (std::int16_t x = 325; x >= 290; x -= 5) {
+    display->MoveTo(x, 222);
+    display->Sync();
+    host->Dispatch(effEditIdle);
+  }
+  EXPECT_EQ(told, 0);
+  host->Dispatch(effEditClose);
+  display->Button(false);
+  EXPECT_EQ(told, 1);
+  EXPECT_NE(Setting(*host, "mPlotDensity[typePolar]"), before);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analyser/editor/scope/PhaseScopeLayers.h"
-#include "analyser/editor/scope/PhaseScopePainter.h"
+#include "analyser/editor/scope/PhaseScopePicture.h"
 
 namespace {
 
@@ -60,6 +60,7 @@ TEST(PhaseScopeLayers, PaintWhatEveryLayerOldestFirstWould) {
   std::uniform_int_distribution<int> pick(0, 99);
   PhaseScopeModel model(kSize, kSize);
   PhaseScopeLayers layers(kSize, kSize);
+  PhaseScopePicture picture;
   ScopeSettings settings;
   settings.plotType = 0;
   settings.xyStyle = 1;
@@ -105,7 +106,8 @@ TEST(PhaseScopeLayers, PaintWhatEveryLayerOldestFirstWould) {
     // What the area leaves alone stays: only the area is the reference's.
     every.SetClipRect(area);
     kept.SetClipRect(area);
-    for (int draws = pick(random) < 10 ? 2 : 1; draws > 0; --draws) layers.Paint(kept, area, model, look);
+    picture.Take(model, look);
+    for (int draws = pick(random) < 10 ? 2 : 1; draws > 0; --draws) layers.Paint(kept, area, model, picture);
     PaintEveryLayer(every, model, look);
     ASSERT_EQ(Pixels(kept), Pixels(every)) << "step " << step;
     ASSERT_TRUE(SameState(kept, every)) << "step " << step;

@@ -397,3 +397,28 @@ TEST(PhaseScope, ATickAsksForARedrawOnlyWhenThePictureChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scope keeps one picture, which a configuration change takes at once: the new look shows
+// with the next draw, and the tick after it finds nothing left to redraw.
+TEST(PhaseScope, AChangedLookShowsAtOnceAndTheNextTickAsksNothing) {
+  for (std::int32_t style : {KVNPhaseConfig::ppsLines, KVNPhaseConfig::ppsPoints}) {
+    SCOPED_TRACE(style);
+    ScopeFixture f;
+    f.Config().SetPlotType(KVNPhaseConfig::typePolar, true);
+    f.Config().SetPolarPlotStyle(style, true);
+    f.Tick();
+    // Silence: the lines outline it on the rim, the dots lie on the rim at pi.
+    const Point shown = style == KVNPhaseConfig::ppsLines ? Point{9 + 3, 112 + 114} : Point{12, 226};
+    EXPECT_EQ(f.root.Pixel(shown.x, shown.y), kGreen);
+    f.Config().SetPhaseColor({0xFFFF, 0, 0}, true);
+    EXPECT_FALSE(f.root.GetUpdateSet().empty());
+    f.root.Flush();
+    EXPECT_EQ(f.root.Pixel(shown.x, shown.y), 0xFF0000u);
+    f.scope->OnTimer();
+    EXPECT_TRUE(f.root.GetUpdateSet().empty());
+  }
+}
+
+}  // namespace

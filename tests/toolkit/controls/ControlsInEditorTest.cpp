@@ -25,8 +25,10 @@ class ControlsInEditor : public ::testing::Test {
     editor = std::make_unique<VSTEditor>(nullptr, host, nullptr, &services, platform, 200, 100);
     ASSERT_TRUE(editor->open(reinterpret_cast<void*>(0x2A)));
     window = platform.Window();
-    slider = new PixMapSlider(editor->GetRootFrame(), 10, 10, 62, 11, 0, 0, sprites.get(), 62, 0, 7, 11,
-                              std::nullopt, 0x100, 0, 55, 0, 1);
+    slider =
+        new PixMapSlider(editor->GetRootFrame(), RectFromOriginSize({10, 10}, 62, 11),
+                         PixMapSlider::Picture{sprites.get(), {0, 0}, RectFromOriginSize({62, 0}, 7, 11)},
+                         ControlOptions().Id(1).Range(0, 55).Flags(0x100));
     window->Expose({0, 0, 200, 100});
     editor->idle();
   }
@@ -89,10 +91,10 @@ TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheMutex) {
 
 TEST_F(ControlsInEditor, AStepperHeldThroughTheEditorRepeatsFromIdleAndStopsAtTheRelease) {
   TestTick tick(5000);
-  auto* up =
-      new InstantActionButton(editor->GetRootFrame(), 100, 10, 10, 10, 10, 0, 0, 0, sprites.get(), 0, 2);
-  auto* down =
-      new InstantActionButton(editor->GetRootFrame(), 120, 10, 10, 10, 10, 0, 0, 0, sprites.get(), 0, 3);
+  auto* up = new InstantActionButton(editor->GetRootFrame(), RectFromOriginSize({100, 10}, 10, 10),
+                                     Sprite{sprites.get(), {0, 0}, {10, 0}}, ControlOptions().Id(2));
+  auto* down = new InstantActionButton(editor->GetRootFrame(), RectFromOriginSize({120, 10}, 10, 10),
+                                       Sprite{sprites.get(), {0, 0}, {10, 0}}, ControlOptions().Id(3));
   IncDecControlGroup::Create(&services, up, down, slider);
   window->Press(105, 15);
   editor->idle();

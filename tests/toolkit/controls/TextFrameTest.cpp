@@ -69,14 +69,15 @@ TEST_F(TextFixture, DrawsInTheColourOfItsState) {
   root.Window().SetForeColor(kBlack);
   root.Window().FillRect(Rect{0, 0, 160, 60});
   text->SetHideWhenDisabled();
-  text->Redraw(nullptr, true);
+  text->Redraw();
   root.Flush();
   EXPECT_TRUE(colours().empty());
 }
 
 TEST_F(TextFixture, StaticTextKeepsItsBackgroundWhenHidingTheText) {
   auto background = MakeCellStrip(1, 40, 11);
-  auto* text = new StaticTextPMFrame(root.GetRootFrame(), 10, 20, 40, 11, 0, 0, background.get(), 0, 1);
+  auto* text = new StaticTextPMFrame(root.GetRootFrame(), RectFromOriginSize({10, 20}, 40, 11),
+                                     Sprite{background.get(), {0, 0}}, 0, 1);
   EXPECT_TRUE(text->GetFlags() & Frame::kBuffered);
   text->SetText("88", false);
   text->SetTextColor(kWhite, false);

@@ -70,8 +70,8 @@ TEST_F(Fixture, ADrawThatThrowsLeavesTheSetAndTheCountConsistent) {
   root.Flush();
   EXPECT_EQ(log, (std::vector<std::int32_t>{1, 2, 3}));
   {
-    PluginUIRoot::DrawingScope outer(root, false);
-    PluginUIRoot::DrawingScope inner(root, true);
+    PluginUIRoot::DrawingScope outer(root, PluginUIRoot::kNoFlush);
+    PluginUIRoot::DrawingScope inner(root, PluginUIRoot::kFlush);
     EXPECT_EQ(root.GetDrawingScopeCount(), 2);
   }
   EXPECT_EQ(root.GetDrawingScopeCount(), 0);
@@ -85,7 +85,7 @@ TEST_F(Fixture, ASuspendedRootOnlyInvalidatesOnDrawRect) {
     EXPECT_EQ(root.GetUpdateSet(), (std::vector<Frame*>{root.GetRootFrame()}));
   }
   {
-    PluginUIRoot::DrawingScope scope(root, false);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
     root.DrawRect(root.GetEditorRect());
   }
   EXPECT_TRUE(root.IsPainted());

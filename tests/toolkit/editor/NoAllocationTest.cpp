@@ -42,9 +42,9 @@ TEST(NoAllocation, RedrawingTheEditorAllocatesNothingAfterTheFirstDraw) {
     lines->Invalidate();
     dots->Invalidate();
     text->Invalidate();
-    PluginUIRoot::DrawingScope scope(root, true);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kFlush);
     root.DrawRect(root.GetEditorRect());
-    lines->Redraw(nullptr, true);
+    lines->Redraw();
   };
   drawEverything();
   const long before = gAllocations.load();

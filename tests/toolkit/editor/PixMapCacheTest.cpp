@@ -76,7 +76,7 @@ TEST(PixMapCache, APixMapFrameShowsItsImageFromTheSourcePoint) {
   EXPECT_EQ(root.WindowPixel(23, 30), 0u);
   EXPECT_EQ(root.WindowPixel(40, 30), 0u);
   {
-    PluginUIRoot::DrawingScope scope(root, false);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
     empty->SetPixMap(image.Get(), 0, 0, true);
   }
   EXPECT_EQ(root.WindowPixel(40, 30), TestBitmapPixel(0, 0));

@@ -69,7 +69,7 @@ TEST(EditorUpdateSet, ARedrawSkipsFramesRemovedMeanwhileAndDropsOnlyTheOneThatFa
   std::vector<std::int32_t> log;
   ActingFrame* frames[4];
   for (std::int32_t i = 0; i < 4; ++i) frames[i] = new ActingFrame(root.GetRootFrame(), i + 1, log);
-  PluginUIRoot::DrawingScope scope(root, false);
+  PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
   UpdateSet set;
   for (ActingFrame* frame : frames) set.Add(frame);
   frames[0]->removeFromSet = &set;

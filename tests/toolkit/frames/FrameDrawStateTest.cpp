@@ -51,11 +51,11 @@ TEST(FrameDrawState, ADrawThatThrowsStillClosesItsBracketAndTheFirstFailureWins)
     auto* frame = new FailingFrame(root.GetRootFrame(), 0);
     frame->failDraw = c.failDraw;
     frame->failEnd = c.failEnd;
-    PluginUIRoot::DrawingScope scope(root, false);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
     if (c.drawFailurePropagates) {
-      EXPECT_THROW(frame->Redraw(nullptr, true), std::runtime_error) << c.what;
+      EXPECT_THROW(frame->Redraw(), std::runtime_error) << c.what;
     } else {
-      EXPECT_THROW(frame->Redraw(nullptr, true), std::logic_error) << c.what;
+      EXPECT_THROW(frame->Redraw(), std::logic_error) << c.what;
     }
     EXPECT_EQ(frame->ends, 1) << c.what;
   }

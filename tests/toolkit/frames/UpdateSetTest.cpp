@@ -19,13 +19,13 @@ TEST(UpdateSet, ARedrawOutsideAScopeOnlyInvalidatesTheNearestVisibleFrame) {
   log.clear();
 
   child->SetVisible(false, true);
-  child->Redraw(nullptr, true);
+  child->Redraw();
   EXPECT_EQ(root.GetUpdateSet(), (Frames{parent}));  // a hidden frame hands it to its parent
   EXPECT_TRUE(log.empty());
   root.Flush();
   log.clear();
   child->SetVisible(true, true);
-  child->Redraw(nullptr, true);
+  child->Redraw();
   EXPECT_EQ(root.GetUpdateSet(), (Frames{child}));
   parent->Invalidate();
   EXPECT_EQ(root.GetUpdateSet(), (Frames{parent}));  // the parent replaces its child
@@ -57,9 +57,9 @@ TEST(UpdateSet, AFlushRedrawsInSetOrderParentsBeforeChildrenAndPaintsTheWindow) 
   // Inside a scope a redraw draws at once and only within the area asked.
   log.clear();
   {
-    PluginUIRoot::DrawingScope scope(root, false);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
     const Rect area{0, 0, 2, 2};
-    a->Redraw(&area, true);
+    a->Redraw(&area, Frame::kLocalRect);
   }
   EXPECT_EQ(log, (std::vector<std::int32_t>{1}));  // no child meets the area
   EXPECT_TRUE(root.GetUpdateSet().empty());
@@ -73,8 +73,8 @@ TEST(UpdateSet, ATransparentChildIsRedrawnByItsParentWithoutBouncingBack) {
   root.Flush();
   log.clear();
   {
-    PluginUIRoot::DrawingScope scope(root, false);
-    glass->Redraw(nullptr, true);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
+    glass->Redraw();
   }
   EXPECT_EQ(log, (std::vector<std::int32_t>{1, 2}));
   // Only the child's area was repainted: pixels outside it keep what was there.
@@ -82,8 +82,8 @@ TEST(UpdateSet, ATransparentChildIsRedrawnByItsParentWithoutBouncingBack) {
   root.Window().SetForeColor(kBlue);
   root.Window().FillRect(Rect{0, 0, 100, 80});
   {
-    PluginUIRoot::DrawingScope scope(root, false);
-    glass->Redraw(nullptr, true);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
+    glass->Redraw();
   }
   EXPECT_EQ(root.WindowPixel(30, 30), ToPixel(kGreen));
   EXPECT_EQ(root.WindowPixel(29, 30), ToPixel(kBlue));
@@ -118,8 +118,8 @@ TEST(UpdateSet, ModalFramesAreExcludedFromOtherFramesDrawing) {
   EXPECT_EQ(root.WindowPixel(25, 25), ToPixel(kGreen));
   EXPECT_EQ(root.WindowPixel(5, 5), ToPixel(kRed));
   auto redrawCover = [&] {
-    PluginUIRoot::DrawingScope scope(root, true);
-    cover->Redraw(nullptr, true);
+    PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kFlush);
+    cover->Redraw();
   };
   // Moving keeps the exclusion where it was.
   modal->SetPosition(50, 50);

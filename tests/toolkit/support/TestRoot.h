@@ -37,7 +37,7 @@ class TestRoot : public PluginUIRoot {
     const Surface& s = Window().GetSurface();
     return s.pixels[y * s.stride + x];
   }
-  void Flush() { DrawingScope scope(*this, true); }
+  void Flush() { DrawingScope scope(*this, kFlush); }
 
   int locks{0};
 

@@ -38,7 +38,7 @@ class AnalyserRoot : public PluginUIRoot {
     const Surface& s = Window().GetSurface();
     return s.pixels[y * s.stride + x];
   }
-  void Flush() { DrawingScope scope(*this, true); }
+  void Flush() { DrawingScope scope(*this, kFlush); }
   // For people to look at: build/.../NAME.png when VARNIS_PICTURES names a folder.
   void SavePicture(const std::string& name) {
     const char* folder = std::getenv("VARNIS_PICTURES");

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class PluginCoreInterface;
+
+// Finds out whether what the user did in the editor changed the instance's saved state, so the
+// host hears of it and changes the host made itself are never taken for the user's. The state is
+// kept before the user's input is handled and compared once nothing the user started goes on.
+// Editor thread, with the instance mutex held; it costs nothing while the user does nothing.
+class UserChangeWatch {
+ public:
+  explicit UserChangeWatch(PluginCoreInterface* core) : mCore(core) {}
+
+  // Keeps the state as it is now, unless one is kept already and replace is false.
+  void Before(bool replace);
+  // True when a state was kept and the state now differs (or cannot be read to tell); forgets the
+  // kept state either way.
+  bool Changed();
+  void Forget() { mBefore.reset(); }
+
+ private:
+  PluginCoreInterface* mCore = nullptr;
+  std::optional<std::string> mBefore;
+};
