@@ -24,17 +24,25 @@ QRect monitor_work_area(const QRect& monitor, const QSize& screen, const std::ve
   int top = monitor.top();
   int right = monitor.right() + 1;
   int bottom = monitor.bottom() + 1;
+  // A strut runs from the screen's edge: one that reaches past the monitor's far edge is the strip
+  // of a panel on a monitor beyond it.
+  const int left_end = monitor.right() + 1;
+  const int top_end = monitor.bottom() + 1;
   for (const Strut& s : struts) {
-    if (s.left > monitor.left() && spans(s.left_start_y, s.left_end_y, monitor.top(), monitor.bottom()))
+    if (s.left > monitor.left() && s.left <= left_end &&
+        spans(s.left_start_y, s.left_end_y, monitor.top(), monitor.bottom()))
       left = std::max(left, s.left);
-    if (s.top > monitor.top() && spans(s.top_start_x, s.top_end_x, monitor.left(), monitor.right()))
+    if (s.top > monitor.top() && s.top <= top_end &&
+        spans(s.top_start_x, s.top_end_x, monitor.left(), monitor.right()))
       top = std::max(top, s.top);
-    if (screen.width() - s.right <= monitor.right() &&
+    const int right_start = screen.width() - s.right;
+    if (right_start <= monitor.right() && right_start >= monitor.left() &&
         spans(s.right_start_y, s.right_end_y, monitor.top(), monitor.bottom()))
-      right = std::min(right, screen.width() - s.right);
-    if (screen.height() - s.bottom <= monitor.bottom() &&
+      right = std::min(right, right_start);
+    const int bottom_start = screen.height() - s.bottom;
+    if (bottom_start <= monitor.bottom() && bottom_start >= monitor.top() &&
         spans(s.bottom_start_x, s.bottom_end_x, monitor.left(), monitor.right()))
-      bottom = std::min(bottom, screen.height() - s.bottom);
+      bottom = std::min(bottom, bottom_start);
   }
   const QRect free =
       struts.empty() ? work_area & monitor : QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));

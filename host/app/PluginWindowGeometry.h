@@ -46,7 +46,8 @@ struct Strut {
 };
 
 // The part of the monitor that no panel takes, in the screen's coordinates: a strut counts where
-// its span meets the monitor's and its depth reaches into the monitor. Where no panel says what
+// its span meets the monitor's and its depth reaches into the monitor, but not past its far edge
+// (such a strip is a panel's on a monitor beyond). Where no panel says what
 // it reserves, the monitor's part of the work area; the whole monitor where either leaves nothing.
 QRect monitor_work_area(const QRect& monitor, const QSize& screen, const std::vector<Strut>& struts,
                         const QRect& work_area);

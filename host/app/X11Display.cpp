@@ -169,10 +169,10 @@ void X11Placement::update_size_hints(unsigned long window, const QRect& device) 
     std::memcpy(hints, xcb_get_property_value(reply), sizeof hints);
     const uint32_t place[] = {static_cast<uint32_t>(device.x()), static_cast<uint32_t>(device.y()),
                               static_cast<uint32_t>(device.width()), static_cast<uint32_t>(device.height())};
-    const bool placed = !(hints[0] & kPosition) || std::equal(place, place + 4, hints + 1);
+    const bool placed = (hints[0] & kPosition) == kPosition && std::equal(place, place + 4, hints + 1);
     if (!placed || (hints[0] & (kResizeIncrement | kBaseSize))) {
-      hints[0] &= ~(kResizeIncrement | kBaseSize);
-      if (hints[0] & kPosition) std::copy(place, place + 4, hints + 1);
+      hints[0] = (hints[0] & ~(kResizeIncrement | kBaseSize)) | kPosition;
+      std::copy(place, place + 4, hints + 1);
       xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
                           XCB_ATOM_WM_SIZE_HINTS, 32, kFields, hints);
     }

@@ -63,8 +63,9 @@ class X11Placement {
   struct Atoms;
 
   bool connected();
-  // Frees a window of Qt's size steps and has the position it asks for say where it is placed:
-  // a window manager that manages the window later goes by that rather than by Qt's older one.
+
+  // Frees a window of Qt's size steps and has it ask for the position it is placed at: a window
+  // manager that manages the window later goes by that rather than by Qt's older one or its own.
   void update_size_hints(unsigned long window, const QRect& device);
   // Reads the events that have come in (from the socket too where from_socket) and answers
   // whether one of them may move the work area.

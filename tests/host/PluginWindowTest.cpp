@@ -170,6 +170,55 @@ TEST(PluginWindow, TheMonitorsWorkAreaIsWhatThePanelsStrutsLeaveOnIt) {
     EXPECT_EQ(monitor_work_area(c.monitor, screen, c.struts, c.work_area), c.want) << c.name;
 }
 
+// A strut is measured from the screen's edge, so a panel on an inner edge of one monitor reserves a
+// strip that runs through its neighbour: one that reaches past the primary's far edge belongs to a
+// monitor beyond it, and the primary's own panels still count.
+TEST(PluginWindow, AStrutReachingPastTheMonitorsFarEdgeBelongsToAMonitorBeyond) {
+  struct Case {
+    const char* name;
+    QSize screen;
+    QRect monitor;
+    std::vector<Strut> struts;
+    QRect want;
+  };
+  const QRect top_primary(0, 0, 2560, 1440);
+  const QRect left_primary(0, 0, 2560, 1440);
+  const Case cases[] = {
+      {"stacked, top panels, the primary above",
+       {2560, 2520},
+       top_primary,
+       {{0, 0, 30, 0, 0, 0, 0, 0, 0, 2559, 0, 0}, {0, 0, 1470, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
+       {0, 30, 2560, 1410}},
+      {"stacked, top panels, the lower monitor",
+       {2560, 2520},
+       {0, 1440, 1920, 1080},
+       {{0, 0, 30, 0, 0, 0, 0, 0, 0, 2559, 0, 0}, {0, 0, 1470, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
+       {0, 1470, 1920, 1050}},
+      {"side by side, left panels, the primary on the left",
+       {4480, 1440},
+       left_primary,
+       {{30, 0, 0, 0, 0, 1439, 0, 0, 0, 0, 0, 0}, {2590, 0, 0, 0, 360, 1439, 0, 0, 0, 0, 0, 0}},
+       {30, 0, 2530, 1440}},
+      {"side by side, right panels, the primary on the right",
+       {4480, 1440},
+       {1920, 0, 2560, 1440},
+       {{0, 30, 0, 0, 0, 0, 0, 1439, 0, 0, 0, 0}, {0, 2590, 0, 0, 0, 0, 360, 1439, 0, 0, 0, 0}},
+       {1920, 0, 2530, 1440}},
+      {"stacked, bottom panels, the primary below",
+       {2560, 2520},
+       {0, 1080, 2560, 1440},
+       {{0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 2559}, {0, 0, 0, 1470, 0, 0, 0, 0, 0, 0, 0, 1919}},
+       {0, 1080, 2560, 1410}},
+      {"only the other monitor's panel",
+       {2560, 2520},
+       top_primary,
+       {{0, 0, 1470, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
+       top_primary},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(monitor_work_area(c.monitor, c.screen, c.struts, {}), c.want) << c.name;
+}
+
 TEST(PluginWindow, TheTrayMovesTheWindowThroughTheBus) {
   QApplication& app = test_application();
   auto plugin = load_recorder();

@@ -20,21 +20,19 @@ void AboutFrame::Customizer::Shown(std::int32_t) {}
 bool AboutFrame::Customizer::MayClose(std::int32_t) { return true; }
 void AboutFrame::Customizer::AfterDraw(AboutFrame*, DrawContext&, bool) {}
 
-AboutFrame::AboutFrame(Frame* parent, Frame* coveredPage, PluginUIRoot* root, std::int32_t bitmapId,
-                       std::int32_t bitmapWidth, std::int32_t bitmapHeight, const char* version,
-                       Point textPosition, const char* notice, const Color* background,
+AboutFrame::AboutFrame(Frame* parent, Frame* coveredPage, PluginUIRoot* root, const Content& content,
                        std::unique_ptr<Customizer> customizer)
     : Frame(parent, 0, 0, coveredPage ? coveredPage->GetWidth() : parent->GetWidth(),
             coveredPage ? coveredPage->GetHeight() : parent->GetHeight(), 0, 0),
       mCoveredPage(coveredPage),
       mUIRoot(root),
-      mBitmapId(bitmapId),
-      mBitmapWidth(bitmapWidth),
-      mBitmapHeight(bitmapHeight),
-      mTextPosition(textPosition),
-      mVersion(CopyOf(version)),
-      mNotice(CopyOf(notice)),
-      mBackground(background ? *background : kBlack),
+      mBitmapId(content.bitmapId),
+      mBitmapWidth(content.bitmapWidth),
+      mBitmapHeight(content.bitmapHeight),
+      mTextPosition(content.textPosition),
+      mVersion(CopyOf(content.version)),
+      mNotice(CopyOf(content.notice)),
+      mBackground(content.background ? *content.background : kBlack),
       mCustomizer(std::move(customizer)) {
   if (mCustomizer) mCustomizer->Attach(this);
 }

@@ -23,12 +23,46 @@ class AboutFrame : public Frame {
     virtual void AfterDraw(AboutFrame* frame, DrawContext& context, bool details);
   };
 
-  // The page covers coveredPage and takes its size. Null texts are not drawn; a text position of
-  // (0, 0) puts the version at the top right and the name at the top left. Without a background
-  // colour, black. The customizer is owned from the start, also when its Attach throws.
-  AboutFrame(Frame* parent, Frame* coveredPage, PluginUIRoot* root, std::int32_t bitmapId,
-             std::int32_t bitmapWidth, std::int32_t bitmapHeight, const char* version, Point textPosition,
-             const char* notice, const Color* background, std::unique_ptr<Customizer> customizer);
+  // What the page shows, named at the call site: Content().Picture(id, 285, 205).Version("1.0").
+  // Null texts are not drawn; a text position of (0, 0) puts the version at the top right and the
+  // name at the top left. Without a background colour, black.
+  struct Content {
+    std::int32_t bitmapId{0};
+    std::int32_t bitmapWidth{0};
+    std::int32_t bitmapHeight{0};
+    const char* version{nullptr};
+    Point textPosition{};
+    const char* notice{nullptr};
+    const Color* background{nullptr};
+
+    Content& Picture(std::int32_t id, std::int32_t width, std::int32_t height) {
+      bitmapId = id;
+      bitmapWidth = width;
+      bitmapHeight = height;
+      return *this;
+    }
+    Content& Version(const char* text) {
+      version = text;
+      return *this;
+    }
+    Content& TextPosition(Point at) {
+      textPosition = at;
+      return *this;
+    }
+    Content& Notice(const char* text) {
+      notice = text;
+      return *this;
+    }
+    Content& Background(const Color* colour) {
+      background = colour;
+      return *this;
+    }
+  };
+
+  // The page covers coveredPage and takes its size. The customizer is owned from the start, also
+  // when its Attach throws.
+  AboutFrame(Frame* parent, Frame* coveredPage, PluginUIRoot* root, const Content& content,
+             std::unique_ptr<Customizer> customizer);
 
   void SetVisible(bool on, bool noInvalidate) override;
   void Draw(DrawContext& context, const Rect& area) override;

@@ -49,13 +49,12 @@ void ColorFillFrame::SetHatched(bool on) {
   Redraw();
 }
 
-ColorPickerFrame::ColorPickerFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                   std::int32_t height, OGWorld* world, std::int32_t activeX,
-                                   std::int32_t activeY, std::int32_t idleX, std::int32_t idleY)
-    : Frame(parent, x, y, width, height, 0, 0),
+ColorPickerFrame::ColorPickerFrame(Frame* parent, const Rect& bounds, OGWorld* world, Point activeImage,
+                                   Point idleImage)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), 0, 0),
       mWorld(world),
-      mActive{activeX, activeY},
-      mIdle{idleX, idleY} {
+      mActive(activeImage),
+      mIdle(idleImage) {
   mMsgClass = GetRoot()->GetMessagingServer().CreateMessageClass(kMsgClassRef);
   if (!mMsgClass) throw std::bad_alloc();
 }

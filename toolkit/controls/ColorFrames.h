@@ -39,9 +39,8 @@ class ColorPickerFrame : public Frame {
   static constexpr std::int32_t kPicked = FourCC('p', 'P', 'c', 'k');
 
   // The active image shows while the pointer is over the enabled frame, and colours come from it.
-  ColorPickerFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                   OGWorld* world, std::int32_t activeX, std::int32_t activeY, std::int32_t idleX,
-                   std::int32_t idleY);
+  // Both images are frame-sized, at their top-lefts in the world.
+  ColorPickerFrame(Frame* parent, const Rect& bounds, OGWorld* world, Point activeImage, Point idleImage);
   // Drops the links, then removes the 'clrP' class.
   ~ColorPickerFrame() override;
 

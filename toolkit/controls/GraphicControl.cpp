@@ -3,12 +3,11 @@
 #include "toolkit/editor/PluginUIRoot.h"
 #include "toolkit/frames/Redraw.h"
 
-GraphicControl::GraphicControl(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                               std::int32_t height, std::uint32_t flags, std::int32_t min, std::int32_t max,
-                               std::int32_t defaultValue, std::int32_t controlId,
-                               CentralController* controller)
-    : Frame(parent, x, y, width, height, flags, controlId),
-      GenericControl(parent->GetRoot()->GetPluginServices(), min, max, defaultValue, controlId, controller) {
+GraphicControl::GraphicControl(Frame* parent, const Rect& bounds, const ControlOptions& options)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), options.flags,
+            options.id),
+      GenericControl(parent->GetRoot()->GetPluginServices(), options.min, options.max, options.value,
+                     options.id, options.controller) {
   Frame::SetEnabled(true);
 }
 

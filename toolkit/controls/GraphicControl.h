@@ -3,6 +3,39 @@
 #include "toolkit/controls/GenericControl.h"
 #include "toolkit/frames/Frame.h"
 
+// A control's options, named at the call site: ControlOptions().Id(kGain).Range(0, 10).
+// Without them: id 0, range 0..1, first value 0, no frame flags, no controller.
+struct ControlOptions {
+  std::int32_t id{0};  // also the frame's id
+  std::int32_t min{0};
+  std::int32_t max{1};
+  std::int32_t value{0};
+  std::uint32_t flags{0};  // the frame's
+  CentralController* controller{nullptr};
+
+  ControlOptions& Id(std::int32_t controlId) {
+    id = controlId;
+    return *this;
+  }
+  ControlOptions& Range(std::int32_t low, std::int32_t high) {
+    min = low;
+    max = high;
+    return *this;
+  }
+  ControlOptions& Value(std::int32_t first) {
+    value = first;
+    return *this;
+  }
+  ControlOptions& Flags(std::uint32_t frameFlags) {
+    flags = frameFlags;
+    return *this;
+  }
+  ControlOptions& Controller(CentralController* joined) {
+    controller = joined;
+    return *this;
+  }
+};
+
 // A control with a picture: a frame that turns mouse gestures into value changes. A gesture runs
 // from an accepted press (mouse captured) to the release; disabling, hiding or destroying the
 // control ends it as a release would, so the capture never outlives it. Each gesture announces
@@ -13,10 +46,8 @@ class GraphicControl : public Frame, public GenericControl {
   // What Action is told.
   enum ActionKind : std::int32_t { kActionPress = 0, kActionDrag = 1, kActionRelease = 2 };
 
-  // The frame's id is the control id.
-  GraphicControl(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                 std::uint32_t flags, std::int32_t min, std::int32_t max, std::int32_t defaultValue,
-                 std::int32_t controlId, CentralController* controller = nullptr);
+  // bounds: in the parent.
+  GraphicControl(Frame* parent, const Rect& bounds, const ControlOptions& options);
   ~GraphicControl() override;
 
   // Redraws after the value.

@@ -18,15 +18,12 @@ std::int64_t Modulo(std::int64_t a, std::int64_t n) {
 
 }  // namespace
 
-PixMapButton::PixMapButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, std::int32_t stepX, std::int32_t stepY, std::int32_t originX,
-                           std::int32_t originY, const OGWorld* world, std::uint32_t flags, std::int32_t min,
-                           std::int32_t max, std::int32_t defaultValue, std::int32_t controlId,
-                           CentralController* controller)
-    : GraphicControl(parent, x, y, width, height, flags, min, max, defaultValue, controlId, controller),
-      mWorld(world),
-      mOrigin{originX, originY},
-      mStep{stepX, stepY} {
+PixMapButton::PixMapButton(Frame* parent, const Rect& bounds, const Sprite& images,
+                           const ControlOptions& options)
+    : GraphicControl(parent, bounds, options),
+      mWorld(images.world),
+      mOrigin(images.origin),
+      mStep(images.step) {
   SetCursor(kButtonCursor, kOnlyIfOver);
 }
 
@@ -118,33 +115,21 @@ void PixMapButton::SetHoverImage(std::int32_t originX, std::int32_t originY, std
   EnableHoverMoves();
 }
 
-MultiStateButton::MultiStateButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                   std::int32_t height, std::int32_t stepX, std::int32_t stepY,
-                                   std::int32_t originX, std::int32_t originY, const OGWorld* world,
-                                   std::uint32_t flags, std::int32_t min, std::int32_t max,
-                                   std::int32_t defaultValue, std::int32_t controlId,
-                                   CentralController* controller)
-    : PixMapButton(parent, x, y, width, height, stepX, stepY, originX, originY, world, flags, min, max,
-                   defaultValue, controlId, controller) {
+MultiStateButton::MultiStateButton(Frame* parent, const Rect& bounds, const Sprite& images,
+                                   const ControlOptions& options)
+    : PixMapButton(parent, bounds, images, options) {
   SetButtonType(kMultiState);
 }
 
-ActionButton::ActionButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, std::int32_t stepX, std::int32_t stepY, std::int32_t originX,
-                           std::int32_t originY, const OGWorld* world, std::uint32_t flags,
-                           std::int32_t controlId, CentralController* controller)
-    : PixMapButton(parent, x, y, width, height, stepX, stepY, originX, originY, world, flags, 0, 1, 0,
-                   controlId, controller) {
+ActionButton::ActionButton(Frame* parent, const Rect& bounds, const Sprite& images,
+                           const ControlOptions& options)
+    : PixMapButton(parent, bounds, images, ControlOptions(options).Range(0, 1).Value(0)) {
   SetButtonType(kAction);
 }
 
-InstantActionButton::InstantActionButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                         std::int32_t height, std::int32_t stepX, std::int32_t stepY,
-                                         std::int32_t originX, std::int32_t originY, const OGWorld* world,
-                                         std::uint32_t flags, std::int32_t controlId,
-                                         CentralController* controller)
-    : PixMapButton(parent, x, y, width, height, stepX, stepY, originX, originY, world, flags, 0, 1, 0,
-                   controlId, controller) {
+InstantActionButton::InstantActionButton(Frame* parent, const Rect& bounds, const Sprite& images,
+                                         const ControlOptions& options)
+    : PixMapButton(parent, bounds, images, ControlOptions(options).Range(0, 1).Value(0)) {
   SetButtonType(kAction);
   SetActsOnPress(true);
 }
@@ -159,12 +144,8 @@ void InstantActionButton::SetHilite(bool on, bool redraw) {
   PixMapButton::SetHilite(on, redraw);
 }
 
-BooleanButton::BooleanButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                             std::int32_t height, std::int32_t stepX, std::int32_t stepY,
-                             std::int32_t originX, std::int32_t originY, const OGWorld* world,
-                             std::uint32_t flags, std::int32_t defaultValue, std::int32_t controlId,
-                             CentralController* controller)
-    : PixMapButton(parent, x, y, width, height, stepX, stepY, originX, originY, world, flags, 0, 1,
-                   defaultValue, controlId, controller) {
+BooleanButton::BooleanButton(Frame* parent, const Rect& bounds, const Sprite& images,
+                             const ControlOptions& options)
+    : PixMapButton(parent, bounds, images, ControlOptions(options).Range(0, 1)) {
   SetButtonType(kToggle);
 }

@@ -1,21 +1,16 @@
 #pragma once
 
 #include "toolkit/controls/GraphicControl.h"
+#include "toolkit/drawing/Sprite.h"
 
-class OGWorld;
-
-// A button drawn from a strip of frame-sized images in an offscreen world: image i lies at
-// origin + i * step. A multi-state button steps through its states; an action button sends 1
-// and falls back to 0; a toggle flips between 0 and 1. Editor thread only.
+// A button drawn from a sprite of button-sized images. A multi-state button steps through its states; an
+// action button sends 1 and falls back to 0; a toggle flips between 0 and 1. Editor thread only.
 class PixMapButton : public GraphicControl {
  public:
   enum ButtonType : std::int32_t { kMultiState = 0, kAction = 1, kToggle = 2 };
 
   // A toggle until SetButtonType says otherwise; a button without a world draws nothing.
-  PixMapButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-               std::int32_t stepX, std::int32_t stepY, std::int32_t originX, std::int32_t originY,
-               const OGWorld* world, std::uint32_t flags, std::int32_t min, std::int32_t max,
-               std::int32_t defaultValue, std::int32_t controlId, CentralController* controller = nullptr);
+  PixMapButton(Frame* parent, const Rect& bounds, const Sprite& images, const ControlOptions& options);
 
   // Action buttons and toggles take the range 0..1.
   virtual void SetButtonType(std::int32_t type);
@@ -60,29 +55,21 @@ class PixMapButton : public GraphicControl {
 // state.
 class MultiStateButton : public PixMapButton {
  public:
-  MultiStateButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                   std::int32_t stepX, std::int32_t stepY, std::int32_t originX, std::int32_t originY,
-                   const OGWorld* world, std::uint32_t flags, std::int32_t min, std::int32_t max,
-                   std::int32_t defaultValue, std::int32_t controlId,
-                   CentralController* controller = nullptr);
+  MultiStateButton(Frame* parent, const Rect& bounds, const Sprite& images, const ControlOptions& options);
 };
 
-// Sends 1 on a release inside, then falls back to 0 without a message.
+// Sends 1 on a release inside, then falls back to 0 without a message. Its range is 0..1 and it
+// starts at 0, whatever the options say.
 class ActionButton : public PixMapButton {
  public:
-  ActionButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-               std::int32_t stepX, std::int32_t stepY, std::int32_t originX, std::int32_t originY,
-               const OGWorld* world, std::uint32_t flags, std::int32_t controlId,
-               CentralController* controller = nullptr);
+  ActionButton(Frame* parent, const Rect& bounds, const Sprite& images, const ControlOptions& options);
 };
 
-// Sends 1 on the press, then falls back to 0 without a message; stays lit while dragged off.
+// Sends 1 on the press, then falls back to 0 without a message; stays lit while dragged off. Its
+// range is 0..1 and it starts at 0, whatever the options say.
 class InstantActionButton : public PixMapButton {
  public:
-  InstantActionButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                      std::int32_t stepX, std::int32_t stepY, std::int32_t originX, std::int32_t originY,
-                      const OGWorld* world, std::uint32_t flags, std::int32_t controlId,
-                      CentralController* controller = nullptr);
+  InstantActionButton(Frame* parent, const Rect& bounds, const Sprite& images, const ControlOptions& options);
 
   void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
   void SetHilite(bool on, bool redraw) override;
@@ -91,11 +78,8 @@ class InstantActionButton : public PixMapButton {
   bool mDragging{false};
 };
 
-// Flips between 0 and 1 on each release inside.
+// Flips between 0 and 1 on each release inside; its range is 0..1 whatever the options say.
 class BooleanButton : public PixMapButton {
  public:
-  BooleanButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                std::int32_t stepX, std::int32_t stepY, std::int32_t originX, std::int32_t originY,
-                const OGWorld* world, std::uint32_t flags, std::int32_t defaultValue, std::int32_t controlId,
-                CentralController* controller = nullptr);
+  BooleanButton(Frame* parent, const Rect& bounds, const Sprite& images, const ControlOptions& options);
 };

@@ -6,21 +6,16 @@
 #include "framework/metering/Taper.h"
 #include "toolkit/drawing/OGWorld.h"
 
-PixMapSlider::PixMapSlider(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                           std::int32_t height, std::int32_t backgroundX, std::int32_t backgroundY,
-                           const OGWorld* world, std::int32_t thumbX, std::int32_t thumbY,
-                           std::int32_t thumbWidth, std::int32_t thumbHeight,
-                           const std::optional<Rect>& track, std::uint32_t flags, std::int32_t min,
-                           std::int32_t max, std::int32_t defaultValue, std::int32_t controlId,
-                           CentralController* controller)
-    : GraphicControl(parent, x, y, width, height, flags, min, max, defaultValue, controlId, controller),
-      mWorld(world),
-      mBackground{backgroundX, backgroundY},
-      mThumb{thumbX, thumbY},
-      mThumbWidth(thumbWidth),
-      mThumbHeight(thumbHeight),
-      mTrack(track ? *track : Rect{0, 0, width, height}),
-      mVertical(height > width) {}
+PixMapSlider::PixMapSlider(Frame* parent, const Rect& bounds, const Picture& picture,
+                           const ControlOptions& options, const std::optional<Rect>& track)
+    : GraphicControl(parent, bounds, options),
+      mWorld(picture.world),
+      mBackground(picture.background),
+      mThumb{picture.thumb.left, picture.thumb.top},
+      mThumbWidth(RectWidth(picture.thumb)),
+      mThumbHeight(RectHeight(picture.thumb)),
+      mTrack(track ? *track : Rect{0, 0, RectWidth(bounds), RectHeight(bounds)}),
+      mVertical(RectHeight(bounds) > RectWidth(bounds)) {}
 
 void PixMapSlider::Draw(DrawContext& context, const Rect&) {
   DrawBackground(context);

@@ -13,12 +13,16 @@ class OGWorld;
 // only.
 class PixMapSlider : public GraphicControl {
  public:
-  // track: where the thumb moves, local; the frame's rectangle without one.
-  PixMapSlider(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-               std::int32_t backgroundX, std::int32_t backgroundY, const OGWorld* world, std::int32_t thumbX,
-               std::int32_t thumbY, std::int32_t thumbWidth, std::int32_t thumbHeight,
-               const std::optional<Rect>& track, std::uint32_t flags, std::int32_t min, std::int32_t max,
-               std::int32_t defaultValue, std::int32_t controlId, CentralController* controller = nullptr);
+  // Its images in one world.
+  struct Picture {
+    const OGWorld* world{nullptr};
+    Point background{};  // the top-left of a slider-sized background
+    Rect thumb{};
+  };
+
+  // track: where the thumb moves, local; the slider's rectangle without one.
+  PixMapSlider(Frame* parent, const Rect& bounds, const Picture& picture, const ControlOptions& options,
+               const std::optional<Rect>& track = std::nullopt);
 
   void Draw(DrawContext& context, const Rect& area) override;
   void Action(std::int32_t kind, std::int32_t x, std::int32_t y, bool inside) override;

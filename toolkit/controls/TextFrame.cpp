@@ -113,12 +113,12 @@ void TextFrame::SetText(const std::string& text, bool redraw) {
   if (redraw) Redraw();
 }
 
-StaticTextPMFrame::StaticTextPMFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                     std::int32_t height, std::int32_t backgroundX, std::int32_t backgroundY,
-                                     const OGWorld* world, std::uint32_t flags, std::int32_t id)
-    : TextFrame(parent, x, y, width, height, flags | kBuffered, id),
-      mWorld(world),
-      mBackground{backgroundX, backgroundY} {}
+StaticTextPMFrame::StaticTextPMFrame(Frame* parent, const Rect& bounds, const Sprite& background,
+                                     std::uint32_t flags, std::int32_t id)
+    : TextFrame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered,
+                id),
+      mWorld(background.world),
+      mBackground(background.origin) {}
 
 void StaticTextPMFrame::Draw(DrawContext& context, const Rect& area) {
   if (mWorld) {

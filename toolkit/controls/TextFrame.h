@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/services/FourCC.h"
+#include "toolkit/drawing/Sprite.h"
 #include "toolkit/drawing/TextEditDialogUser.h"
 #include "toolkit/frames/Frame.h"
 
@@ -69,12 +70,12 @@ class TextFrame : public Frame, public TextEditDialogUser {
   MessageClass* mEditMsgClass{nullptr};
 };
 
-// A text frame over a frame-sized background copied from an offscreen world; always buffered.
+// A text frame over a frame-sized background copied from an offscreen world (the sprite's first
+// image); always buffered.
 class StaticTextPMFrame : public TextFrame {
  public:
-  StaticTextPMFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                    std::int32_t backgroundX, std::int32_t backgroundY, const OGWorld* world,
-                    std::uint32_t flags, std::int32_t id);
+  StaticTextPMFrame(Frame* parent, const Rect& bounds, const Sprite& background, std::uint32_t flags,
+                    std::int32_t id);
 
   void Draw(DrawContext& context, const Rect& area) override;
   // Takes effect at the next draw.

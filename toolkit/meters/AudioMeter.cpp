@@ -22,15 +22,15 @@ std::int32_t SecondsToTicks(float seconds) {
   return std::int32_t(std::clamp(std::trunc(ticks), double(INT32_MIN), double(INT32_MAX)));
 }
 
-AudioMeter::AudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                       std::uint32_t flags, std::int32_t id, float initialDb)
-    : Frame(parent, x, y, width, height, flags | kBuffered, id),
+AudioMeter::AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
+                       float initialDb)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
       mLevel(initialDb),
       mDisplayed(initialDb),
       mShown(initialDb),
       mPeak(initialDb),
-      mVertical(height >= width),
-      mBarRect{0, 0, width, height},
+      mVertical(RectHeight(bounds) >= RectWidth(bounds)),
+      mBarRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
       mInitial(initialDb) {}
 
 void AudioMeter::SetLevel(float db) {
@@ -224,9 +224,9 @@ void AudioMeter::ResetPeak() {
   Redraw();
 }
 
-GainReductionMeter::GainReductionMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                       std::int32_t height, std::uint32_t flags, std::int32_t id)
-    : AudioMeter(parent, x, y, width, height, flags, id, 0.0f) {}
+GainReductionMeter::GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
+                                       std::int32_t id)
+    : AudioMeter(parent, bounds, flags, id, 0.0f) {}
 
 void GainReductionMeter::SetLevel(float db) {
   float level = db - GetLevelOffset();

@@ -15,9 +15,8 @@ class OGWorld;
 // buffered. Editor thread only.
 class AudioMeter : public Frame {
  public:
-  // initialDb: the lowest level shown and where the peak is reset to.
-  AudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t flags, std::int32_t id, float initialDb);
+  // bounds: in the parent. initialDb: the lowest level shown and where the peak is reset to.
+  AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id, float initialDb);
 
   void Draw(DrawContext& context, const Rect& area) override;
 
@@ -165,8 +164,7 @@ class AudioMeter : public Frame {
 // the display may rise back toward 0 at the fall rate, and the peak follows the lowest value.
 class GainReductionMeter : public AudioMeter {
  public:
-  GainReductionMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                     std::uint32_t flags, std::int32_t id);
+  GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id);
 
   // Within -200..0 dB; NaN counts as 0.
   void SetLevel(float db) override;

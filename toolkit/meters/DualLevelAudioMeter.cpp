@@ -19,17 +19,16 @@ constexpr float kFallTarget = -2.0f;
 
 }  // namespace
 
-DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                         std::int32_t height, std::int32_t zoneCount, std::uint32_t flags,
-                                         std::int32_t id)
-    : Frame(parent, x, y, width, height, flags | kBuffered, id),
+DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
+                                         std::int32_t id, std::int32_t zoneCount)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
       mZones(std::size_t(std::max(zoneCount, 1))),
-      mVertical(height >= width),
-      mMeterRect{0, 0, width, height} {
+      mVertical(RectHeight(bounds) >= RectWidth(bounds)),
+      mMeterRect{0, 0, RectWidth(bounds), RectHeight(bounds)} {
   mChannels[0].release = 5.0f;
   mChannels[1].attack = 0.6f;
   mChannels[1].release = 0.6f;
-  mKneeLength = float((mVertical ? height : width) / 2);
+  mKneeLength = float((mVertical ? RectHeight(bounds) : RectWidth(bounds)) / 2);
 }
 
 std::int32_t DualLevelAudioMeter::GetMeterLength() const {

@@ -28,9 +28,9 @@ class DualLevelAudioMeter : public Frame {
     Point peakSource{};
   };
 
-  // At least one zone.
-  DualLevelAudioMeter(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                      std::int32_t zoneCount, std::uint32_t flags, std::int32_t id);
+  // bounds: in the parent. At least one zone.
+  DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
+                      std::int32_t zoneCount);
 
   void Draw(DrawContext& context, const Rect& area) override;
   virtual void DrawBackground(DrawContext& context, const Rect& rect);

@@ -1,21 +1,20 @@
 #include "analyser/editor/alarms/KVNAlarmGroupNotificationFrame.h"
 
 #include "analyser/editor/alarms/AlarmWidgetSupport.h"
+#include "analyser/editor/main/InventoryPoints.h"
 #include "analyser/engine/Korvane.h"
 #include "analyser/engine/alarms/KVNAlarmManager.h"
 #include "analyser/resources/BitmapInventory.h"
 #include "toolkit/frames/Redraw.h"
 
-KVNAlarmGroupNotificationFrame::KVNAlarmGroupNotificationFrame(Korvane* plugin, Frame* parent, std::int32_t x,
-                                                               std::int32_t y, std::int32_t width,
-                                                               std::int32_t height, std::int32_t originX,
-                                                               std::int32_t originY, const OGWorld* world,
-                                                               std::int32_t stepX, std::int32_t stepY,
+KVNAlarmGroupNotificationFrame::KVNAlarmGroupNotificationFrame(Korvane* plugin, Frame* parent,
+                                                               const Rect& bounds, const Sprite& cells,
                                                                std::string alarmName)
-    : PixMapDrawFrame(parent, x, y, width, height, originX, originY, world, 0, 0),
+    : PixMapDrawFrame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), cells.origin.x,
+                      cells.origin.y, cells.world, 0, 0),
       MessageSubscriber<KVNAlarmGroupNotificationFrame>(plugin),
-      mOrigin{originX, originY},
-      mStep{stepX, stepY},
+      mOrigin(cells.origin),
+      mStep(cells.step),
       mAlarmManager(&plugin->GetAlarmManager()),
       mAlarmName(std::move(alarmName)) {
   const AlarmRecord* record = mAlarmManager->FindAlarm(mAlarmName);
@@ -61,9 +60,8 @@ constexpr const bitmaps::Region& kStdCells = bitmaps::RegionNamed("group alarm c
 KVNStdAlarmGroupNotificationFrame::KVNStdAlarmGroupNotificationFrame(Korvane* plugin, Frame* parent,
                                                                      std::int32_t x, std::int32_t y,
                                                                      std::string alarmName)
-    : KVNAlarmGroupNotificationFrame(plugin, parent, x, y, kStdCells.width, kStdCells.height, kStdCells.x,
-                                     kStdCells.y, nullptr, kStdCells.stepX, kStdCells.stepY,
-                                     std::move(alarmName)),
+    : KVNAlarmGroupNotificationFrame(plugin, parent, ImageRectAt({x, y}, kStdCells),
+                                     SpriteOf(nullptr, kStdCells), std::move(alarmName)),
       mSprites(GetRoot(), bitmaps::kSprites) {
   SetPictureWorld(mSprites.Get());
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/services/MessageSubscriber.h"
+#include "toolkit/drawing/Sprite.h"
 #include "toolkit/editor/PixMapRef.h"
 #include "toolkit/frames/PixMapDrawFrame.h"
 
@@ -16,11 +17,9 @@ class KVNAlarmManager;
 class KVNAlarmGroupNotificationFrame : public PixMapDrawFrame,
                                        public MessageSubscriber<KVNAlarmGroupNotificationFrame> {
  public:
-  // Cell n is the frame-sized rectangle at origin + n * step of the world.
-  KVNAlarmGroupNotificationFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
-                                 std::int32_t width, std::int32_t height, std::int32_t originX,
-                                 std::int32_t originY, const OGWorld* world, std::int32_t stepX,
-                                 std::int32_t stepY, std::string alarmName);
+  // Cell n is image n of the sprite.
+  KVNAlarmGroupNotificationFrame(Korvane* plugin, Frame* parent, const Rect& bounds, const Sprite& cells,
+                                 std::string alarmName);
   ~KVNAlarmGroupNotificationFrame() override;
 
   void SetStatePicture(std::int32_t cell);

@@ -28,16 +28,20 @@ SeverityButtonPicture GetSeverityButtonPicture(std::int32_t pictureKind, bool fi
 
 namespace {
 SeverityButtonPicture Picture(std::int32_t kind, bool five) { return GetSeverityButtonPicture(kind, five); }
+Rect BoundsAt(Point at, const SeverityButtonPicture& picture) {
+  return RectFromOriginSize(at, picture.width, picture.height);
+}
+Sprite ImagesOf(const SeverityButtonPicture& picture) {
+  return Sprite{nullptr, picture.origin, picture.step};
+}
 }  // namespace
 
 KVNAlarmSeverityButton::KVNAlarmSeverityButton(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
                                                std::vector<std::string> alarmNames, bool fiveLevels,
                                                std::int32_t pictureKind)
-    : MultiStateButton(parent, x, y, Picture(pictureKind, fiveLevels).width,
-                       Picture(pictureKind, fiveLevels).height, Picture(pictureKind, fiveLevels).step.x,
-                       Picture(pictureKind, fiveLevels).step.y, Picture(pictureKind, fiveLevels).origin.x,
-                       Picture(pictureKind, fiveLevels).origin.y, nullptr, 0, 0,
-                       Picture(pictureKind, fiveLevels).maximum, 0, 0),
+    : MultiStateButton(parent, BoundsAt({x, y}, Picture(pictureKind, fiveLevels)),
+                       ImagesOf(Picture(pictureKind, fiveLevels)),
+                       ControlOptions().Range(0, Picture(pictureKind, fiveLevels).maximum)),
       MessageSubscriber<KVNAlarmSeverityButton>(plugin),
       mAlarmNames(SortedAlarmNames(std::move(alarmNames))),
       mAlarmManager(&plugin->GetAlarmManager()),

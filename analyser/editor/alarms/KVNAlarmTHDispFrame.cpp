@@ -39,7 +39,7 @@ KVNAlarmTHDispFrame::KVNAlarmTHDispFrame(Korvane* plugin, Frame* parent, std::in
   const Color disabledColour = mSprites.Get()->GetPixelColor(OriginOf(kDisabledColour));
   const Color textColour = mSprites.Get()->GetPixelColor(OriginOf(kTextColour));
 
-  mText = new StaticTextPMFrame(this, 0, 0, kText.width, kText.height, kText.x, kText.y, sprites, 0, 0);
+  mText = new StaticTextPMFrame(this, ImageRectAt({0, 0}, kText), SpriteOf(sprites, kText), 0, 0);
   mText->SetFont(DrawContext::kSmallFont, kNoRedraw);
   mText->SetTextColor(textColour, kNoRedraw);
   mText->SetDisabledTextColor(disabledColour, kNoRedraw);

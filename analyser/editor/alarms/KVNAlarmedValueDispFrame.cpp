@@ -24,7 +24,8 @@ KVNAlarmedValueDispFrame::KVNAlarmedValueDispFrame(Korvane* plugin, Frame* paren
                                                    std::int32_t y, std::string alarmName,
                                                    std::vector<std::string> clearList,
                                                    const KVNTextConvertor* convertor)
-    : StaticTextPMFrame(parent, x, y, kWidth, kHeight, kCellOrigin.x, kCellOrigin.y, nullptr, 0, 0),
+    : StaticTextPMFrame(parent, RectFromOriginSize({x, y}, kWidth, kHeight), Sprite{nullptr, kCellOrigin}, 0,
+                        0),
       MessageSubscriber<KVNAlarmedValueDispFrame>(plugin),
       mSprites(GetRoot(), bitmaps::kSprites),
       mAlarmManager(&plugin->GetAlarmManager()),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analyser/editor/alarms/MasterBar.h"
+#include "analyser/editor/main/InventoryPoints.h"
 #include "analyser/engine/Korvane.h"
 #include "analyser/engine/MeasurementIds.h"
 #include "analyser/engine/alarms/KVNAlarmManager.h"
@@ -68,13 +69,13 @@ KVNMasterAlarmFrame::KVNMasterAlarmFrame(Korvane* plugin, Frame* parent, std::in
   const std::int32_t barLeft = leftInset + kBarAt.x;
   const std::int32_t barRight = width - rightInset - kBarRightMargin;
   mNotification = new KVNMasterAlarmNotificationFrame(
-      plugin, this, barLeft, kBarAt.y - shift, barRight - barLeft, kBarRows.height, kBarRows.x, kBarRows.y,
-      mSprites.Get(), kBarRows.stepX, kBarRows.stepY, MeasurementIds::kMasterAlarm);
+      plugin, this, RectFromOriginSize({barLeft, kBarAt.y - shift}, barRight - barLeft, kBarRows.height),
+      SpriteOf(mSprites.Get(), kBarRows), MeasurementIds::kMasterAlarm);
   const std::int32_t state = TriggerState(master);
   mTriggerButton = new MultiStateButton(
-      this, width - rightInset - kButtonFromRight.x, kButtonFromRight.y - shift, kTriggerButton.width,
-      kTriggerButton.height, kTriggerButton.stepX, kTriggerButton.stepY, kTriggerButton.x, kTriggerButton.y,
-      mSprites.Get(), 0, 0, kHighestTriggerState, state, 0);
+      this,
+      ImageRectAt({width - rightInset - kButtonFromRight.x, kButtonFromRight.y - shift}, kTriggerButton),
+      SpriteOf(mSprites.Get(), kTriggerButton), ControlOptions().Range(0, kHighestTriggerState).Value(state));
   mTriggerButton->SetValueQuiet(state);
   Subscribe(mTriggerButton->GetControlMsgClass(), 0, &KVNMasterAlarmFrame::OnTriggerButton);
   Subscribe(mAlarmManager->GetMessageClass(KVNAlarmManager::kAlarmMessageClass), 1,

@@ -50,8 +50,9 @@ ImportLook LookOf(std::int32_t kind) {
 
 HTWImportButton::HTWImportButton(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t kind,
                                  std::int32_t controlId)
-    : ActionButton(parent, x, y, kImportButton.width, kImportButton.height, kImportButton.stepX,
-                   kImportButton.stepY, LookOf(kind).image.x, LookOf(kind).image.y, nullptr, 0, controlId),
+    : ActionButton(parent, ImageRectAt({x, y}, kImportButton),
+                   Sprite{nullptr, LookOf(kind).image, StepOf(kImportButton)},
+                   ControlOptions().Id(controlId)),
       mSprites(GetRoot(), bitmaps::kSprites) {
   SetPixMap(mSprites.Get());
   const Point disabled = LookOf(kind).disabled;
@@ -60,8 +61,8 @@ HTWImportButton::HTWImportButton(Frame* parent, std::int32_t x, std::int32_t y, 
 
 HTWCheckbox::HTWCheckbox(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t defaultValue,
                          std::int32_t controlId)
-    : BooleanButton(parent, x, y, kCheckbox.width, kCheckbox.height, kCheckbox.stepX, kCheckbox.stepY,
-                    kCheckbox.x, kCheckbox.y, nullptr, 0, defaultValue, controlId),
+    : BooleanButton(parent, ImageRectAt({x, y}, kCheckbox), SpriteOf(nullptr, kCheckbox),
+                    ControlOptions().Id(controlId).Value(defaultValue)),
       mSprites(GetRoot(), bitmaps::kSprites) {
   SetPixMap(mSprites.Get());
   SetDisabledImage(kCheckbox.disabledX, kCheckbox.disabledY);

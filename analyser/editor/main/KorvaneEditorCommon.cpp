@@ -30,9 +30,13 @@ Frame* KorvaneEditorCommon::CreateAboutFrame(PluginUIRootInterface* root) {
   auto* editorRoot = dynamic_cast<PluginUIRoot*>(root);
   if (!editorRoot || !editorRoot->GetRootFrame()) return nullptr;
   constexpr const bitmaps::Region& picture = bitmaps::RegionNamed("about picture");
-  return new AboutFrame(editorRoot->GetRootFrame(), editorRoot->GetPage(), editorRoot, picture.bitmap,
-                        picture.width, picture.height, "1.2x0", Point{0, 0}, KorvaneProduct::kCopyright,
-                        &kWhite, nullptr);
+  return new AboutFrame(editorRoot->GetRootFrame(), editorRoot->GetPage(), editorRoot,
+                        AboutFrame::Content()
+                            .Picture(picture.bitmap, picture.width, picture.height)
+                            .Version("1.2x0")
+                            .Notice(KorvaneProduct::kCopyright)
+                            .Background(&kWhite),
+                        nullptr);
 }
 
 void KorvaneEditorCommon::GetEditorSize(bool mono, std::int32_t& width, std::int32_t& height) const {

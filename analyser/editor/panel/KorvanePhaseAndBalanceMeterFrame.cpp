@@ -163,9 +163,8 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
                                  AlarmOf(row).severityPicture);
       break;
     case Widget::kGroupNotification:
-      new KVNAlarmGroupNotificationFrame(plugin, this, at.x, at.y, row.size.width, row.size.height,
-                                         picture->x, picture->y, mBackground.Get(), picture->stepX,
-                                         picture->stepY, AlarmOf(row).name);
+      new KVNAlarmGroupNotificationFrame(plugin, this, BoundsOf(row), SpriteOf(mBackground.Get(), *picture),
+                                         AlarmOf(row).name);
       break;
     case Widget::kStepper:
       NewStepper(row);
@@ -182,8 +181,8 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
       break;
     case Widget::kPicker:
       // The palette looks the same pressed or not.
-      mPicker = new ColorPickerFrame(this, at.x, at.y, row.size.width, row.size.height, mBackground.Get(),
-                                     picture->x, picture->y, picture->x, picture->y);
+      mPicker = new ColorPickerFrame(this, BoundsOf(row), mBackground.Get(), OriginOf(*picture),
+                                     OriginOf(*picture));
       break;
     case Widget::kCheckbox:
       NewCheckbox(row);
@@ -193,16 +192,14 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
       break;
     case Widget::kScopeSwitch:
       // Image 0 off, image 1 on; the scope's own controller, no control of the panel.
-      mScopeSwitch =
-          new BooleanButton(this, at.x, at.y, row.size.width, row.size.height, picture->stepX, picture->stepY,
-                            picture->x, picture->y, mSprites.Get(), 0, 0, 0, &mScope->GetEnableController());
+      mScopeSwitch = new BooleanButton(this, BoundsOf(row), SpriteOf(mSprites.Get(), *picture),
+                                       ControlOptions().Controller(&mScope->GetEnableController()));
       break;
   }
 }
 
 DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& row) {
-  auto* meter = new DualLevelAudioMeter(this, row.at.x, row.at.y, row.size.width, row.size.height, kBarZones,
-                                        kBuffered, 0);
+  auto* meter = new DualLevelAudioMeter(this, BoundsOf(row), kBuffered, 0, kBarZones);
   const Color bar = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   meter->SetZoneThreshold(0, kLowerZoneDb, kNoRedraw);
   meter->SetZoneColors(0, bar, kBarPeakColour, nullptr);
@@ -223,8 +220,7 @@ DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& ro
 }
 
 void KorvanePhaseAndBalanceMeterFrame::NewRatioBar(const Row& row) {
-  mRatioMeter =
-      new GainReductionMeter(this, row.at.x, row.at.y, row.size.width, row.size.height, kBuffered, 0);
+  mRatioMeter = new GainReductionMeter(this, BoundsOf(row), kBuffered, 0);
   const Color ratio = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   mRatioMeter->SetFloorLevel(kRatioFloorDb);
   mRatioMeter->SetScaleCurve(kRatioScaleCurve);
@@ -248,10 +244,14 @@ void KorvanePhaseAndBalanceMeterFrame::NewStepper(const Row& row) {
 void KorvanePhaseAndBalanceMeterFrame::NewSlider(const Row& row) {
   const SliderRange& range = kSliders[row.id];
   const bitmaps::Region& track = *row.picture;
-  auto* slider = new PixMapSlider(this, row.at.x, row.at.y, row.size.width, row.size.height, track.x, track.y,
-                                  mSprites.Get(), kSliderThumb.x, kSliderThumb.y, kSliderThumb.width,
-                                  kSliderThumb.height, std::nullopt, kBuffered, range.min, range.max,
-                                  range.defaultValue, range.control);
+  const PixMapSlider::Picture picture{mSprites.Get(), OriginOf(track),
+                                      ImageRectAt(OriginOf(kSliderThumb), kSliderThumb)};
+  auto* slider = new PixMapSlider(this, BoundsOf(row), picture,
+                                  ControlOptions()
+                                      .Id(range.control)
+                                      .Range(range.min, range.max)
+                                      .Value(range.defaultValue)
+                                      .Flags(kBuffered));
   slider->SetResetOnShiftClick(true);
   slider->SetValueQuiet(SliderValue(range.control));
   AddControl(slider, range.control, kNotOwned);
@@ -270,8 +270,7 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::SliderValue(std::int32_t id) cons
 
 StaticTextPMFrame* KorvanePhaseAndBalanceMeterFrame::NewReadout(const Row& row) {
   OGWorld* sprites = mSprites.Get();
-  auto* readout = new StaticTextPMFrame(this, row.at.x, row.at.y, row.size.width, row.size.height,
-                                        row.picture->x, row.picture->y, sprites, 0, 0);
+  auto* readout = new StaticTextPMFrame(this, BoundsOf(row), SpriteOf(sprites, *row.picture), 0, 0);
   readout->SetFont(DrawContext::kSmallFont, kNoRedraw);
   readout->SetAlignment(TextFrame::kCentred, kNoRedraw);
   readout->SetTextColor(sprites->GetPixelColor(OriginOf(kReadoutText)), kNoRedraw);
@@ -281,8 +280,8 @@ StaticTextPMFrame* KorvanePhaseAndBalanceMeterFrame::NewReadout(const Row& row) 
 
 void KorvanePhaseAndBalanceMeterFrame::NewCheckbox(const Row& row) {
   const bitmaps::Region& box = *row.picture;
-  auto* button = new BooleanButton(this, row.at.x, row.at.y, box.width, box.height, box.stepX, box.stepY,
-                                   box.x, box.y, mSprites.Get(), 0, 0, row.id);
+  auto* button = new BooleanButton(this, ImageRectAt(row.at, box), SpriteOf(mSprites.Get(), box),
+                                   ControlOptions().Id(row.id));
   const bool on = row.id == kAutoGain ? mConfig->GetAutoGain() : mConfig->GetLowLevelGate();
   button->SetValueQuiet(on ? 1 : 0);
   AddControl(button, row.id, kNotOwned);

@@ -46,6 +46,11 @@ struct Row {
   std::int32_t id{0};
 };
 
+// Where the row's widget lies in the panel.
+constexpr Rect BoundsOf(const Row& row) {
+  return Rect{row.at.x, row.at.y, row.at.x + row.size.width, row.at.y + row.size.height};
+}
+
 // A row drawn from an inventory picture of the same size.
 constexpr Row Pictured(Widget kind, Point at, const char* picture, std::int32_t id = 0) {
   const bitmaps::Region& region = bitmaps::RegionNamed(picture);

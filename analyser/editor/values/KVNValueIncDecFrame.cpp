@@ -29,8 +29,8 @@ static_assert(kPrevious.height == KVNValueIncDecFrame::kHeight &&
 
 InstantActionButton* NewStepperArrow(Frame* parent, std::int32_t x, const bitmaps::Region& arrow,
                                      const OGWorld* sprites) {
-  return new InstantActionButton(parent, x, 0, arrow.width, arrow.height, arrow.stepX, arrow.stepY, arrow.x,
-                                 arrow.y, sprites, 0, 0);
+  return new InstantActionButton(parent, ImageRectAt({x, 0}, arrow), SpriteOf(sprites, arrow),
+                                 ControlOptions());
 }
 
 KVNValueIncDecFrame::KVNValueIncDecFrame(Frame* parent, std::int32_t x, std::int32_t y,
@@ -39,7 +39,7 @@ KVNValueIncDecFrame::KVNValueIncDecFrame(Frame* parent, std::int32_t x, std::int
       mSprites(GetRoot(), bitmaps::kSprites) {
   const std::int32_t w = TextWidth(textWidth);
   OGWorld& sprites = *mSprites.Get();
-  mText = new StaticTextPMFrame(this, 0, 0, w, kHeight, kText.x, kText.y, &sprites, 0, 0);
+  mText = new StaticTextPMFrame(this, Rect{0, 0, w, kHeight}, Sprite{&sprites, OriginOf(kText)}, 0, 0);
   mText->SetFont(DrawContext::kSmallFont, kNoRedraw);
   mText->SetTextColor(sprites.GetPixelColor(OriginOf(kEnabledText)), kRedraw);
   mText->SetDisabledTextColor(sprites.GetPixelColor(OriginOf(kDisabledText)), kRedraw);

@@ -42,20 +42,27 @@ TEST(ControlsPicture, PanelControls) {
   const Color readoutText = FromPixel(colour::kReadoutText), disabledText = FromPixel(colour::kDisabledText);
   PixMapSlider* gain = nullptr;
   for (const Slider& s : sliders) {
-    gain = new PixMapSlider(top, 284, s.y, 62, 11, 140, s.backgroundY, sprites.Get(), 210, 114, 7, 11,
-                            std::nullopt, 0x100, s.min, s.max, s.min, 7);
+    gain = new PixMapSlider(
+        top, RectFromOriginSize({284, s.y}, 62, 11),
+        PixMapSlider::Picture{sprites.Get(), {140, s.backgroundY}, RectFromOriginSize({210, 114}, 7, 11)},
+        ControlOptions().Id(7).Range(s.min, s.max).Value(s.min).Flags(0x100));
     gain->SetValue(s.value);
-    auto* readout = new StaticTextPMFrame(top, 348, s.y, 28, 11, 65, 170, sprites.Get(), 0, 0);
+    auto* readout = new StaticTextPMFrame(top, RectFromOriginSize({348, s.y}, 28, 11),
+                                          Sprite{sprites.Get(), {65, 170}}, 0, 0);
     readout->SetTextColor(readoutText, false);
     readout->SetDisabledTextColor(disabledText, false);
     readout->SetText(s.text, true);
   }
   gain->SetEnabled(false);
-  auto* autoGain = new BooleanButton(top, 284, 242, 10, 10, 11, 0, 1, 183, sprites.Get(), 0, 1, 0);
+  auto* autoGain = new BooleanButton(top, RectFromOriginSize({284, 242}, 10, 10),
+                                     Sprite{sprites.Get(), {1, 183}, {11, 0}}, ControlOptions().Value(1));
   autoGain->SetDisabledImage(23, 183);
-  new BooleanButton(top, 334, 242, 10, 10, 11, 0, 1, 183, sprites.Get(), 0, 0, 1);
-  new BooleanButton(top, 375, 125, 11, 11, 12, 0, 32, 241, sprites.Get(), 0, 1, 2);
-  new ZEBCanvas::ColorPickerFrame(top, 285, 269, 76, 9, panel.Get(), 285, 409, 285, 409);
+  new BooleanButton(top, RectFromOriginSize({334, 242}, 10, 10), Sprite{sprites.Get(), {1, 183}, {11, 0}},
+                    ControlOptions().Id(1));
+  new BooleanButton(top, RectFromOriginSize({375, 125}, 11, 11), Sprite{sprites.Get(), {32, 241}, {12, 0}},
+                    ControlOptions().Id(2).Value(1));
+  new ZEBCanvas::ColorPickerFrame(top, RectFromOriginSize({285, 269}, 76, 9), panel.Get(), Point{285, 409},
+                                  Point{285, 409});
   auto* swatch = new ZEBCanvas::ColorFillFrame(top, 365, 269, 9, 9, 0);
   swatch->SetColor(Color{0x4F4F, 0xD1D1, 0xFFFF}, false);
   swatch->SetHatched(true);
@@ -63,7 +70,8 @@ TEST(ControlsPicture, PanelControls) {
   DualLevelAudioMeter* meters[2] = {};
   const std::uint32_t bars[2] = {colour::kMidBar, colour::kSideBar};
   for (int i = 0; i < 2; ++i) {
-    auto* m = meters[i] = new DualLevelAudioMeter(top, 48, 331 + 14 * i, 137, 7, 2, 0x100, 0);
+    auto* m = meters[i] =
+        new DualLevelAudioMeter(top, RectFromOriginSize({48, 331 + 14 * i}, 137, 7), 0x100, 0, 2);
     m->SetZoneThreshold(0, -60.0f, false);
     m->SetZoneColors(0, FromPixel(bars[i]), kWhite, nullptr);
     m->SetZoneThreshold(1, i == 0 ? -10.0f : -20.0f, false);
@@ -75,7 +83,7 @@ TEST(ControlsPicture, PanelControls) {
   }
   meters[0]->SetLevels(-12.0f, -18.0f);
   meters[1]->SetLevels(-30.0f, -34.0f);
-  auto* ratio = new GainReductionMeter(top, 236, 331, 137, 3, 0x100, 0);
+  auto* ratio = new GainReductionMeter(top, RectFromOriginSize({236, 331}, 137, 3), 0x100, 0);
   ratio->SetFloorLevel(-40.0f);
   ratio->SetScaleCurve(0.5f);
   ratio->SetColors(kBlack, FromPixel(colour::kRatioBar), FromPixel(colour::kRatioBar),
@@ -120,8 +128,13 @@ TEST(ControlsPicture, AboutPage) {
   Frame* page = new Frame(root.GetRootFrame(), 0, 0, 399, 470, 0, 1);
   root.ShowPage(page);
   const Color background{0xE0E0, 0xE4E4, 0xE8E8};
-  auto* about = new AboutFrame(root.GetRootFrame(), page, &root, kAbout, 285, 205, "Version 2.4.0", Point{},
-                               "Made with our own tools.", &background, nullptr);
+  auto* about = new AboutFrame(root.GetRootFrame(), page, &root,
+                               AboutFrame::Content()
+                                   .Picture(kAbout, 285, 205)
+                                   .Version("Version 2.4.0")
+                                   .Notice("Made with our own tools.")
+                                   .Background(&background),
+                               nullptr);
   root.ShowPage(about);
   root.Flush();
   ASSERT_TRUE(WritePng(PicturePath("about-page.png"), root.Window().GetSurface()));

@@ -16,9 +16,9 @@ import time
 
 
 # Xorg's dummy video driver: RandR outputs DUMMY0 to DUMMY15, of which only DUMMY0 is connected
-# at the start; here it is the 2560x1440 primary monitor at (1920, 0), so that the screen is
-# 4480x1440 from the start (the server keeps the pointer within the screen it started with). No
-# input devices but XTEST's.
+# at the start; here it is the 2560x1440 primary monitor, at (1920, 0) on a 4480x1440 screen or
+# wherever a layout puts it, so that the screen has its size from the start (the server keeps the
+# pointer within the screen it started with). No input devices but XTEST's.
 XORG_DUMMY_CONFIG = """Section "ServerFlags"
   Option "AutoAddDevices" "false"
   Option "AutoEnableDevices" "false"
@@ -37,7 +37,7 @@ Section "Monitor"
   VertRefresh 5.0 - 200.0
   Modeline "2560x1440" 311.83 2560 2744 3024 3488 1440 1441 1444 1490 -HSync +Vsync
   Option "PreferredMode" "2560x1440"
-  Option "Position" "1920 0"
+  Option "Position" "%(x)d %(y)d"
   Option "Primary" "true"
 EndSection
 Section "Screen"
@@ -47,7 +47,7 @@ Section "Screen"
   DefaultDepth 24
   SubSection "Display"
     Depth 24
-    Virtual 4480 1440
+    Virtual %(width)d %(height)d
   EndSubSection
 EndSection
 """
@@ -68,7 +68,7 @@ panel_size = 100%% %(height)d
 panel_margin = 0 0
 panel_padding = 0 0 0
 panel_background_id = 1
-panel_position = top center horizontal
+panel_position = %(position)s
 panel_layer = top
 panel_monitor = all
 strut_policy = follow_size
@@ -227,18 +227,19 @@ class Desktop:
             if not wait_for(lambda: self.tray_panel() is not None, 10):
                 raise RuntimeError("trayer did not start")
 
-    def start_two_monitors(self):
-        """Xorg with the dummy driver on a 4480x1440 screen: the primary monitor DUMMY0, 2560x1440
-        at (1920, 0), and DUMMY1, 1920x1080 at (0, 360). Xorg runs without a terminal or input
+    def start_two_monitors(self, size=(4480, 1440), primary=(1920, 0), other=(0, 360)):
+        """Xorg with the dummy driver on a screen of this size: the primary monitor DUMMY0,
+        2560x1440 at primary, and DUMMY1, 1920x1080 at other. Xorg runs without a terminal or input
         devices (it needs root); Xvfb cannot place monitors that Qt sees."""
         config = os.path.join(self.root, "xorg.conf")
         with open(config, "w") as f:
-            f.write(XORG_DUMMY_CONFIG)
+            f.write(XORG_DUMMY_CONFIG % {"x": primary[0], "y": primary[1], "width": size[0], "height": size[1]})
         self.start_server(["Xorg", "-config", config, "-logfile", os.path.join(self.root, "xorg.log"),
                            "-novtswitch", "-sharevts", "-keeptty"], "Xorg", timeout=20)
-        self.size = (4480, 1440)
+        self.size = size
         self.xrandr("--addmode", "DUMMY1", "1920x1080")
-        self.set_monitors(("DUMMY0", "2560x1440", "1920x0", "primary"), ("DUMMY1", "1920x1080", "0x360"))
+        self.set_monitors(("DUMMY0", "2560x1440", "%dx%d" % primary, "primary"),
+                          ("DUMMY1", "1920x1080", "%dx%d" % other))
 
     def monitor(self, name):
         """(x, y, right edge) of the output so named as RandR lists it, or None."""
@@ -255,8 +256,8 @@ class Desktop:
             raise RuntimeError("xrandr %s: %s" % (" ".join(args), result.stderr.strip()))
 
     def set_monitors(self, *outputs):
-        """Each output as (name, mode, position[, "primary"]) or (name, "off"), on a 4480x1440 screen."""
-        args = ["--fb", "4480x1440"]
+        """Each output as (name, mode, position[, "primary"]) or (name, "off"), on the whole screen."""
+        args = ["--fb", "%dx%d" % self.size]
         for output in outputs:
             args += ["--output", output[0]]
             args += ["--off"] if output[1] == "off" else ["--mode", output[1], "--pos", output[2]]
@@ -319,13 +320,14 @@ class Desktop:
         if not wait_for(lambda: (self.work_area() or (0, 1))[1] == 0, 10):
             raise RuntimeError("the work area did not grow back")
 
-    def start_tint2(self, panels=1):
-        """tint2 with a private configuration: a 30 px panel at the top of each monitor with a task
-        bar whose buttons have TASK_COLOUR as background, and a tray on the primary monitor; waits
-        until all panels say what they reserve."""
+    def start_tint2(self, panels=1, edge="top"):
+        """tint2 with a private configuration: a 30 px panel at the top (or left) edge of each
+        monitor with a task bar whose buttons have TASK_COLOUR as background, and a tray on the
+        primary monitor; waits until all panels say what they reserve."""
         config = os.path.join(self.root, "tint2rc")
+        position = "top center horizontal" if edge == "top" else "center left vertical"
         with open(config, "w") as f:
-            f.write(TINT2_CONFIG % {"height": TINT2_HEIGHT, "icon": TINT2_ICON_SIZE})
+            f.write(TINT2_CONFIG % {"height": TINT2_HEIGHT, "icon": TINT2_ICON_SIZE, "position": position})
         panel = self.spawn(["tint2", "-c", config])
         self.tray_icon_height = TINT2_ICON_SIZE
         if not wait_for(lambda: len(self.struts("tint2")) == panels, 10):
@@ -413,6 +415,12 @@ class Desktop:
 
     def viewable(self, window_id):
         return "IsViewable" in self.run(["xwininfo", "-id", hex(window_id)]).stdout
+
+    def asked_position(self, window_id):
+        """The position the window asks for in its WM_NORMAL_HINTS, as (x, y), or None."""
+        said = self.run(["xprop", "-id", hex(window_id), "WM_NORMAL_HINTS"]).stdout
+        m = re.search(r"specified location: (-?\d+), (-?\d+)", said)
+        return (int(m.group(1)), int(m.group(2))) if m else None
 
     def states(self, window_id):
         """The atoms of the window's _NET_WM_STATE."""

@@ -34,8 +34,13 @@ struct AboutFixture : testing::Test {
 
   AboutFrame* Make(std::unique_ptr<AboutFrame::Customizer> hooks = nullptr) {
     root.ShowPage(page);
-    auto* about = new AboutFrame(root.GetRootFrame(), page, &root, kTestBitmapId, 285, 205, "2.4.0", Point{},
-                                 "(c) notice", &grey, std::move(hooks));
+    auto* about = new AboutFrame(root.GetRootFrame(), page, &root,
+                                 AboutFrame::Content()
+                                     .Picture(kTestBitmapId, 285, 205)
+                                     .Version("2.4.0")
+                                     .Notice("(c) notice")
+                                     .Background(&grey),
+                                 std::move(hooks));
     root.ShowPage(about);
     return about;
   }
@@ -92,9 +97,10 @@ TEST_F(AboutFixture, CustomizerHooks) {
 }
 
 TEST_F(AboutFixture, ACustomizerThatFailsToAttachIsDeleted) {
-  EXPECT_THROW(new AboutFrame(root.GetRootFrame(), page, &root, kTestBitmapId, 4, 3, nullptr, Point{},
-                              nullptr, nullptr, std::make_unique<Hooks>(&log, true, true)),
-               std::runtime_error);
+  EXPECT_THROW(
+      new AboutFrame(root.GetRootFrame(), page, &root, AboutFrame::Content().Picture(kTestBitmapId, 4, 3),
+                     std::make_unique<Hooks>(&log, true, true)),
+      std::runtime_error);
   EXPECT_EQ(log, (std::vector<std::string>{"attach", "deleted"}));
   EXPECT_EQ(root.GetRootFrame()->GetChildren().size(), 1u);
 }
@@ -102,8 +108,13 @@ TEST_F(AboutFixture, ACustomizerThatFailsToAttachIsDeleted) {
 TEST_F(AboutFixture, TheTextsAreCopies) {
   std::string version = "1.0", notice = "notice";
   root.ShowPage(page);
-  auto* about = new AboutFrame(root.GetRootFrame(), page, &root, kTestBitmapId, 4, 3, version.c_str(),
-                               Point{5, 12}, notice.c_str(), nullptr, nullptr);
+  auto* about = new AboutFrame(root.GetRootFrame(), page, &root,
+                               AboutFrame::Content()
+                                   .Picture(kTestBitmapId, 4, 3)
+                                   .Version(version.c_str())
+                                   .TextPosition(Point{5, 12})
+                                   .Notice(notice.c_str()),
+                               nullptr);
   version.assign(200, 'v');
   notice.clear();
   notice.shrink_to_fit();

@@ -13,6 +13,10 @@ constexpr std::int32_t kChanged = GenericControl::kValueChanged, kPressed = Gene
                        kReleased = GenericControl::kReleased, kDragged = GenericControl::kDragged;
 using Log = std::vector<MessageLog::Entry>;
 
+// A 10 x 10 button at (5, 5) of the panel, drawn from the strip's cells left to right.
+constexpr Rect kButtonRect{5, 5, 15, 15};
+Sprite Cells(const OGWorld* strip) { return Sprite{strip, {0, 0}, {10, 0}}; }
+
 struct ButtonFixture : testing::Test {
   TestRoot root{120, 60};
   std::unique_ptr<OGWorld> strip = MakeCellStrip(6, 10, 10);
@@ -46,7 +50,8 @@ struct ButtonFixture : testing::Test {
 };
 
 TEST_F(ButtonFixture, MultiStateShowsEvenImagesAtRestOddOnesPressedAndWraps) {
-  auto* button = new MultiStateButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 2, 0, 1);
+  auto* button =
+      new MultiStateButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1).Range(0, 2));
   std::vector<std::int32_t> values, rest, pressed;
   for (int click = 0; click < 4; ++click) {
     values.push_back(button->GetValue());
@@ -73,8 +78,8 @@ TEST_F(ButtonFixture, MultiStateRangesNeverLeaveTheStrip) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " at " << c.value);
-    auto button = std::make_unique<MultiStateButton>(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, c.min,
-                                                     c.max, c.value, 1);
+    auto button = std::make_unique<MultiStateButton>(
+        panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1).Range(c.min, c.max).Value(c.value));
     button->SetValueForced(c.value);
     EXPECT_EQ(button->GetStateCount(), c.states);
     EXPECT_EQ(button->GetState(), c.state);
@@ -98,36 +103,44 @@ struct KindCase {
 TEST_F(ButtonFixture, MessagesOfEachKind) {
   const KindCase cases[] = {
       {"action, inside",
-       [](Frame* p, const OGWorld* w) { return new ActionButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 1); },
+       [](Frame* p, const OGWorld* w) {
+         return new ActionButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
+       },
        true,
        {{kPressed, 0}, {kChanged, 1}, {kReleased, 0}},
        0},
       {"action, outside",
-       [](Frame* p, const OGWorld* w) { return new ActionButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 1); },
+       [](Frame* p, const OGWorld* w) {
+         return new ActionButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
+       },
        false,
        {{kPressed, 0}, {kReleased, 0}},
        0},
       {"instant, inside",
        [](Frame* p, const OGWorld* w) {
-         return new InstantActionButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 1);
+         return new InstantActionButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
        },
        true,
        {{kPressed, 0}, {kChanged, 1}, {kReleased, 0}},
        0},
       {"instant, outside",
        [](Frame* p, const OGWorld* w) {
-         return new InstantActionButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 1);
+         return new InstantActionButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
        },
        false,
        {{kPressed, 0}, {kChanged, 1}, {kDragged, 0}, {kReleased, 0}},
        0},
       {"toggle, inside",
-       [](Frame* p, const OGWorld* w) { return new BooleanButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 0, 1); },
+       [](Frame* p, const OGWorld* w) {
+         return new BooleanButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
+       },
        true,
        {{kPressed, 0}, {kChanged, 1}, {kReleased, 1}},
        1},
       {"toggle, outside",
-       [](Frame* p, const OGWorld* w) { return new BooleanButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 0, 1); },
+       [](Frame* p, const OGWorld* w) {
+         return new BooleanButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
+       },
        false,
        {{kPressed, 0}, {kReleased, 0}},
        0},
@@ -149,8 +162,9 @@ TEST_F(ButtonFixture, MessagesOfEachKind) {
 }
 
 TEST_F(ButtonFixture, InstantButtonKeepsItsHiliteWhileDraggedOff) {
-  auto* instant = new InstantActionButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 1);
-  auto* toggle = new BooleanButton(panel, 25, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 2);
+  auto* instant = new InstantActionButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1));
+  auto* toggle = new BooleanButton(panel, RectFromOriginSize({25, 5}, 10, 10), Cells(strip.get()),
+                                   ControlOptions().Id(2));
   Press(instant);
   Move(instant, 40, 5);
   EXPECT_TRUE(instant->IsHilited());
@@ -166,7 +180,7 @@ TEST_F(ButtonFixture, InstantButtonKeepsItsHiliteWhileDraggedOff) {
 }
 
 TEST_F(ButtonFixture, ModifierClicks) {
-  auto* button = new BooleanButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 1);
+  auto* button = new BooleanButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1));
   MessageLog log(server, button->GetControlMsgClass());
   root.Window().control = true;
   Press(button);
@@ -190,7 +204,8 @@ TEST_F(ButtonFixture, ModifierClicks) {
 }
 
 TEST_F(ButtonFixture, AnEmptyRangeDisablesAndARangeWithRoomEnables) {
-  auto* button = new MultiStateButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 2, 0, 1);
+  auto* button =
+      new MultiStateButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1).Range(0, 2));
   button->SetRange(3, 3);
   EXPECT_FALSE(button->IsEnabled());
   EXPECT_EQ(button->GetValue(), 3);
@@ -200,7 +215,7 @@ TEST_F(ButtonFixture, AnEmptyRangeDisablesAndARangeWithRoomEnables) {
 }
 
 TEST_F(ButtonFixture, DisabledImage) {
-  auto* button = new BooleanButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 1);
+  auto* button = new BooleanButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1));
   button->SetDisabledImage(50, 0);
   button->SetEnabled(false);
   EXPECT_EQ(Shown(button), CellColor(5));
@@ -208,7 +223,7 @@ TEST_F(ButtonFixture, DisabledImage) {
 
 TEST_F(ButtonFixture, HoverStripWhileAnAcceptedModifierIsHeld) {
   // Normal strip cells 0 and 1, hover strip cells 2 and 3.
-  auto* button = new BooleanButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 1);
+  auto* button = new BooleanButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1));
   button->SetHoverImage(20, 0, 10, 0);
   EXPECT_TRUE(button->GetFlags() & Frame::kHoverMoves);
   button->SetModifierClicks(false, true, false, false);
@@ -263,9 +278,10 @@ TEST_F(ButtonFixture, EveryWayAGestureEndsReleasesCaptureAndLock) {
     SCOPED_TRACE(end.name);
     panel->SetEnabled(true);
     panel->SetVisible(true, false);
-    PixMapButton* button = std::string(end.name) == "release handler throws"
-                               ? new ThrowingButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 1)
-                               : new BooleanButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 0, 1);
+    PixMapButton* button =
+        std::string(end.name) == "release handler throws"
+            ? new ThrowingButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1))
+            : new BooleanButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1));
     MessageLog log(server, button->GetControlMsgClass());
     Press(button);
     ASSERT_EQ(root.GetMouseCaptureFrame(), button);
@@ -303,7 +319,7 @@ TEST_F(ButtonFixture, AReleaseActionThatDisablesOrHidesItsControlAnnouncesOneRel
     panel->SetEnabled(true);
     panel->SetVisible(true, false);
     std::unique_ptr<PixMapButton> button(
-        new ActionButton(panel, 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 1));
+        new ActionButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1)));
     PixMapButton* pointer = button.get();
     MessageHook act(server, button->GetControlMsgClass(), [&](std::int32_t code, std::int32_t) {
       if (code == kChanged) end.end(*this, pointer);
@@ -327,19 +343,25 @@ TEST_F(ButtonFixture, AControlDeletedByItsValueHandlerMidGestureIsLeftAlone) {
   };
   const Case cases[] = {
       {"action, on the release",
-       [](Frame* p, const OGWorld* w) { return new ActionButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 1); },
+       [](Frame* p, const OGWorld* w) {
+         return new ActionButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
+       },
        false},
       {"toggle, on the release",
-       [](Frame* p, const OGWorld* w) { return new BooleanButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 0, 1); },
+       [](Frame* p, const OGWorld* w) {
+         return new BooleanButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
+       },
        false},
       {"instant, on the press",
        [](Frame* p, const OGWorld* w) {
-         return new InstantActionButton(p, 5, 5, 10, 10, 10, 0, 0, 0, w, 0, 1);
+         return new InstantActionButton(p, kButtonRect, Cells(w), ControlOptions().Id(1));
        },
        false},
       {"slider, on a drag",
        [](Frame* p, const OGWorld* w) {
-         return new PixMapSlider(p, 5, 5, 62, 11, 0, 0, w, 0, 0, 7, 11, std::nullopt, 0, 0, 100, 0, 1);
+         return new PixMapSlider(p, RectFromOriginSize({5, 5}, 62, 11),
+                                 PixMapSlider::Picture{w, {0, 0}, RectFromOriginSize({0, 0}, 7, 11)},
+                                 ControlOptions().Id(1).Range(0, 100));
        },
        true},
   };

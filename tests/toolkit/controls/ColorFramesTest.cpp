@@ -20,8 +20,8 @@ struct ColorFixture : testing::Test {
     }
     return world;
   }();
-  ColorPickerFrame* picker =
-      new ColorPickerFrame(root.GetRootFrame(), 20, 20, 80, 9, palette.get(), 0, 0, 0, 9);
+  ColorPickerFrame* picker = new ColorPickerFrame(root.GetRootFrame(), RectFromOriginSize({20, 20}, 80, 9),
+                                                  palette.get(), Point{0, 0}, Point{0, 9});
   ColorFillFrame* swatch = new ColorFillFrame(root.GetRootFrame(), 120, 20, 9, 9, 0);
 
   void Mouse(Frame::MouseKind kind, std::int32_t x, std::int32_t y) {

@@ -16,7 +16,8 @@ struct ContainerFixture : testing::Test {
   MessagingServer& server = root.GetMessagingServer();
 
   InstantActionButton* MakeButton(std::int32_t x, std::int32_t id) {
-    return new InstantActionButton(root.GetRootFrame(), x, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, id);
+    return new InstantActionButton(root.GetRootFrame(), RectFromOriginSize({x, 5}, 10, 10),
+                                   Sprite{strip.get(), {0, 0}, {10, 0}}, ControlOptions().Id(id));
   }
   void Press(Frame* f) { f->ProcessMouseEvent(Frame::MouseEvent{Frame::kMouseDown, 5, 5}); }
   void Release(Frame* f) {
@@ -175,8 +176,10 @@ TEST(GroupLifetime, ATargetThatGoesStopsTheRepeat) {
   TestTick tick;
   TestRoot root{120, 60};
   auto strip = MakeCellStrip(2, 10, 10);
-  auto* up = new InstantActionButton(root.GetRootFrame(), 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 1);
-  auto* down = new InstantActionButton(root.GetRootFrame(), 25, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 2);
+  auto* up = new InstantActionButton(root.GetRootFrame(), RectFromOriginSize({5, 5}, 10, 10),
+                                     Sprite{strip.get(), {0, 0}, {10, 0}}, ControlOptions().Id(1));
+  auto* down = new InstantActionButton(root.GetRootFrame(), RectFromOriginSize({25, 5}, 10, 10),
+                                       Sprite{strip.get(), {0, 0}, {10, 0}}, ControlOptions().Id(2));
   auto target = std::make_unique<GenericControl>(root.GetPluginServices(), 0, 10, 5, 3);
   IncDecControlGroup* group = IncDecControlGroup::Create(root.GetPluginServices(), up, down, target.get());
   up->ProcessMouseEvent(Frame::MouseEvent{Frame::kMouseDown, 5, 5});
@@ -192,8 +195,10 @@ TEST(GroupLifetime, ATargetThatGoesStopsTheRepeat) {
 TEST(GroupLifetime, TheGroupGoesWithItsLastButton) {
   TestRoot root{120, 60};
   auto strip = MakeCellStrip(2, 10, 10);
-  auto* up = new InstantActionButton(root.GetRootFrame(), 5, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 1);
-  auto* down = new InstantActionButton(root.GetRootFrame(), 25, 5, 10, 10, 10, 0, 0, 0, strip.get(), 0, 2);
+  auto* up = new InstantActionButton(root.GetRootFrame(), RectFromOriginSize({5, 5}, 10, 10),
+                                     Sprite{strip.get(), {0, 0}, {10, 0}}, ControlOptions().Id(1));
+  auto* down = new InstantActionButton(root.GetRootFrame(), RectFromOriginSize({25, 5}, 10, 10),
+                                       Sprite{strip.get(), {0, 0}, {10, 0}}, ControlOptions().Id(2));
   IncDecControlGroup::Create(root.GetPluginServices(), up, down, nullptr);
   delete up;
   delete down;  // ASan (leak check): the group deleted itself

@@ -25,8 +25,10 @@ class ControlsInEditor : public ::testing::Test {
     editor = std::make_unique<VSTEditor>(nullptr, host, nullptr, &services, platform, 200, 100);
     ASSERT_TRUE(editor->open(reinterpret_cast<void*>(0x2A)));
     window = platform.Window();
-    slider = new PixMapSlider(editor->GetRootFrame(), 10, 10, 62, 11, 0, 0, sprites.get(), 62, 0, 7, 11,
-                              std::nullopt, 0x100, 0, 55, 0, 1);
+    slider =
+        new PixMapSlider(editor->GetRootFrame(), RectFromOriginSize({10, 10}, 62, 11),
+                         PixMapSlider::Picture{sprites.get(), {0, 0}, RectFromOriginSize({62, 0}, 7, 11)},
+                         ControlOptions().Id(1).Range(0, 55).Flags(0x100));
     window->Expose({0, 0, 200, 100});
     editor->idle();
   }
@@ -46,13 +48,13 @@ TEST_F(ControlsInEditor, ADragMovesTheSliderUnderTheMutexUntilTheRelease) {
   window->Press(10 + 30, 15);  // on the track: the thumb's left edge to 27
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 27);
-  EXPECT_EQ(host.depth, 1);
+  EXPECT_TRUE(host.lock.IsLocked());
   window->Move(10 + 43, 15);
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 40);
   window->Release(10 + 43, 15);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(slider->IsPressed());
   EXPECT_EQ(log.entries.back(), (MessageLog::Entry{GenericControl::kReleased, 40}));
 }
@@ -71,11 +73,11 @@ TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheMutex) {
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 27);
   // The next idle ends the drag: the mutex is free before the button comes up.
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(editor->DragHoldsMutex());
   window->Release(10 + 50, 15);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(editor->DragHoldsMutex());
   // The editor takes presses again.
   slider->SetEnabled(true);
@@ -84,15 +86,15 @@ TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheMutex) {
   EXPECT_EQ(slider->GetValue(), 2);
   window->Release(10 + 5, 15);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 }
 
 TEST_F(ControlsInEditor, AStepperHeldThroughTheEditorRepeatsFromIdleAndStopsAtTheRelease) {
   TestTick tick(5000);
-  auto* up =
-      new InstantActionButton(editor->GetRootFrame(), 100, 10, 10, 10, 10, 0, 0, 0, sprites.get(), 0, 2);
-  auto* down =
-      new InstantActionButton(editor->GetRootFrame(), 120, 10, 10, 10, 10, 0, 0, 0, sprites.get(), 0, 3);
+  auto* up = new InstantActionButton(editor->GetRootFrame(), RectFromOriginSize({100, 10}, 10, 10),
+                                     Sprite{sprites.get(), {0, 0}, {10, 0}}, ControlOptions().Id(2));
+  auto* down = new InstantActionButton(editor->GetRootFrame(), RectFromOriginSize({120, 10}, 10, 10),
+                                       Sprite{sprites.get(), {0, 0}, {10, 0}}, ControlOptions().Id(3));
   IncDecControlGroup::Create(&services, up, down, slider);
   window->Press(105, 15);
   editor->idle();
@@ -102,13 +104,13 @@ TEST_F(ControlsInEditor, AStepperHeldThroughTheEditorRepeatsFromIdleAndStopsAtTh
     editor->idle();  // during the drag idle runs the timers
   }
   EXPECT_EQ(slider->GetValue(), 1 + 1 + 3);  // at 20, 26, 32 and 38 ticks
-  EXPECT_EQ(host.depth, 1);
+  EXPECT_TRUE(host.lock.IsLocked());
   window->Release(105, 15);
   editor->idle();
   tick.Advance(100);
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 5);
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 }
 
 // Records the codes of a text frame's edit class, and the text of an entry.
@@ -152,7 +154,7 @@ TEST_F(ControlsInEditor, ATextFrameIsEditedInTheWindowsEditField) {
   editor->idle();
   EXPECT_EQ(record.codes, (std::vector<std::int32_t>{TextFrame::kEditStarted, TextFrame::kEditEntered}));
   EXPECT_EQ(record.text, "42");
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 
   // An edit that the window cannot open ends as cancelled.
   window->FailNextEdit();

@@ -17,9 +17,13 @@ struct SliderFixture : testing::Test {
   std::unique_ptr<PixMapSlider> Make(std::int32_t min, std::int32_t max, bool vertical = false,
                                      std::optional<Rect> track = std::nullopt) {
     const std::int32_t w = vertical ? 11 : kLength, h = vertical ? kLength : 11;
-    return std::make_unique<PixMapSlider>(root.GetRootFrame(), 10, 10, w, h, 0, 0, sprites.get(), kLength, 0,
-                                          vertical ? 11 : kThumb, vertical ? kThumb : 11, track, 0, min, max,
-                                          min, 1);
+    return std::make_unique<PixMapSlider>(
+        root.GetRootFrame(), RectFromOriginSize({10, 10}, w, h),
+        PixMapSlider::Picture{
+            sprites.get(),
+            {0, 0},
+            RectFromOriginSize({kLength, 0}, vertical ? 11 : kThumb, vertical ? kThumb : 11)},
+        ControlOptions().Id(1).Range(min, max).Value(min), track);
   }
   void Press(PixMapSlider& s, std::int32_t x, std::int32_t y) {
     s.ProcessMouseEvent(Frame::MouseEvent{Frame::kMouseDown, x, y});

@@ -76,7 +76,8 @@ TEST_F(TextFixture, DrawsInTheColourOfItsState) {
 
 TEST_F(TextFixture, StaticTextKeepsItsBackgroundWhenHidingTheText) {
   auto background = MakeCellStrip(1, 40, 11);
-  auto* text = new StaticTextPMFrame(root.GetRootFrame(), 10, 20, 40, 11, 0, 0, background.get(), 0, 1);
+  auto* text = new StaticTextPMFrame(root.GetRootFrame(), RectFromOriginSize({10, 20}, 40, 11),
+                                     Sprite{background.get(), {0, 0}}, 0, 1);
   EXPECT_TRUE(text->GetFlags() & Frame::kBuffered);
   text->SetText("88", false);
   text->SetTextColor(kWhite, false);
