@@ -75,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // A refused file leaves an error panel; each click takes one away.
   for (int i = 0; i < 8 && !e.editor->GetModalFrames().empty(); ++i) e.Click(0, 0);
   if (!e.editor->GetModalFrames().empty()) __builtin_trap();
-  e.host.LockMutex(false);
-  const bool reloaded = e.plugin.ApplySettingsText(e.plugin.LiveSettingsText());
-  e.host.UnlockMutex();
+  bool reloaded = false;
+  {
+    InstanceLock::Scope lock(e.host.lock);
+    reloaded = e.plugin.ApplySettingsText(e.plugin.LiveSettingsText());
+  }
   if (!reloaded) __builtin_trap();
   // What the platform recorded is of no use here. Kept, it grows with every input, and libFuzzer
   // runs an input that ends with more allocations than frees again under a full leak check.

@@ -44,7 +44,6 @@ bool ConfigureCore(PluginCoreInterface* core, Set set) {
 VSTPlugin::VSTPlugin(audioMasterCallback host) : AudioEffectX(host, 0, 0) {
   if (!mMetaClass) throw std::runtime_error("no plug-in description");
   mNumParams = mEffect.numParams = mMetaClass->GetNumberOfParameters();
-  mMutex = CreatePlatformMutex();
   char product[kHostProductBufferSize] = {};
   if (getHostProductString(product)) {
     product[kHostProductBufferSize - 1] = '\0';
@@ -68,7 +67,6 @@ VSTPlugin::~VSTPlugin() {
   setEditor(nullptr);
   mOwnedEditor.reset();
   mCore.reset();
-  mMutex.reset();
 }
 
 void VSTPlugin::attachEditor(std::unique_ptr<AEffEditor> editor) {
@@ -84,49 +82,6 @@ void VSTPlugin::attachCore(std::unique_ptr<PluginCoreInterface> core) {
   RefreshConnections(false);
   suspend();
 }
-
-bool VSTPlugin::LockMutex(bool tryOnly) { return mMutex && CountLevel(mMutex->Lock(tryOnly)); }
-
-// A drag's hold does not wait for the thread that pressed: another thread's entry takes it over.
-bool VSTPlugin::LockMutexForEntry() { return mMutex && CountLevel(mMutex->LockOrTakeOver()); }
-
-bool VSTPlugin::CountLevel(bool locked) {
-  if (locked) ++mLockDepth;
-  return locked;
-}
-
-// A program change stores itself as pending and then tries the mutex: either it gets it, or the
-// holder, releasing it afterwards, sees the pending program and applies it. While a drag holds
-// the mutex, its release is the last.
-void VSTPlugin::UnlockMutex() {
-  if (!mMutex || mLockDepth <= 0) return;
-  for (;;) {
-    const bool last = mLockDepth == 1 && !mHeld;
-    if (last) ApplyPendingProgram();
-    --mLockDepth;
-    mMutex->Unlock();
-    if (!last || mPendingProgram.load() < 0 || !LockMutex(kTryOnly)) return;
-  }
-}
-
-void VSTPlugin::HoldMutex(bool hold) {
-  if (!mMutex || mLockDepth <= 0) return;
-  mHeld = hold;
-  mMutex->SetHold(hold);
-}
-
-void VSTPlugin::ApplyPendingProgram() {
-  const std::int32_t program = mPendingProgram.exchange(-1);
-  if (program < 0 || !mCore) return;
-  try {
-    mCore->SetProgram(program);
-  } catch (...) {
-    // The core reports what it can of a failed program change; a report that fails itself is
-    // swallowed, as the program change is.
-  }
-}
-
-std::int32_t VSTPlugin::TakePendingProgram() { return mPendingProgram.exchange(-1); }
 
 namespace {
 
@@ -156,15 +111,8 @@ std::intptr_t VSTPlugin::dispatcher(std::int32_t opcode, std::int32_t index, std
                                     float opt) {
   FloatingPointGuard guard;
   if (!OpcodeHoldsInstanceMutex(opcode)) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-  const bool locked = LockMutex(kWaitForIt);
-  try {
-    const std::intptr_t answer = AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
-    if (locked) UnlockMutex();
-    return answer;
-  } catch (...) {
-    if (locked) UnlockMutex();
-    throw;
-  }
+  InstanceLock::Scope lock(mLock);
+  return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 
 void VSTPlugin::process(float** inputs, float** outputs, std::int32_t frames) {
@@ -202,9 +150,7 @@ void VSTPlugin::close() {
 void VSTPlugin::setProgram(std::int32_t program) {
   mCurProgram = program;
   if (!mCore) return;
-  // A later busy change replaces an earlier one; releasing the mutex applies it.
-  mPendingProgram.store(program);
-  if (LockMutex(kTryOnly)) UnlockMutex();
+  mLock.ChangeProgram(program);
 }
 
 void VSTPlugin::setProgramName(char* name) {

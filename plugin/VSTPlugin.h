@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/InstanceLock.h"
 #include "framework/core/PluginCoreInterface.h"
 #include "framework/core/PluginMetaClass.h"
 #include "framework/core/PluginPlatform.h"
-#include "platform/PlatformMutex.h"
 #include "toolkit/editor/EditorHost.h"
 #include "vst2/AEffEditor.h"
 #include "vst2/AudioEffectX.h"
@@ -31,21 +31,13 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   // Any thread; the core lives as long as the adapter.
   PluginCoreInterface* GetCore() const { return mCore.get(); }
 
-  // The instance mutex, held by every dispatcher opcode that reads or changes the instance's
-  // state and by the editor around its work. Whoever releases it last applies a program change
-  // that found it busy, so no change waits for an editor that may never open. tryOnly: fail at
-  // once when another thread holds it, rather than wait for it.
-  static constexpr bool kTryOnly = true, kWaitForIt = false;
-  bool LockMutex(bool tryOnly);
-  bool LockMutexForEntry() override;
-  void UnlockMutex() override;
-  void HoldMutex(bool hold) override;
+  // The instance lock, held by every dispatcher opcode that reads or changes the instance's state
+  // and by the editor around its work; program changes only try it.
+  InstanceLock& GetInstanceLock() override { return mLock; }
   // UI thread, for the editor: lets the host idle.
   void HostIdle() override { callHost(audioMasterIdle); }
   // UI thread, for the editor: the user changed the saved state.
   void StateChangedByUser() override;
-  // UI thread, for the editor adapter: the program change kept while the mutex was busy.
-  std::int32_t TakePendingProgram();
 
   // Dispatcher thread: every opcode, under the floating-point guard.
   std::intptr_t dispatcher(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
@@ -101,12 +93,10 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   bool LoadDefaultSettings(const std::string& name, std::string& text) override;
   bool SaveDefaultSettings(const std::string& name, const std::string& text) override;
   std::intptr_t AutomateParameter(std::int32_t index, float value) override;
-  bool HoldsInstanceMutex() const override { return mMutex && mMutex->HeldByCaller(); }
+  bool HoldsInstanceMutex() const override { return mLock.HeldByCaller(); }
 
  private:
   void RefreshConnections(bool askHost);
-  void ApplyPendingProgram();
-  bool CountLevel(bool locked);
 
   PluginMetaClassRef mMetaClass;
   std::string mHostProduct;
@@ -121,9 +111,8 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   std::atomic<bool> mResumed{false};
   std::unique_ptr<PluginCoreInterface> mCore;
   std::unique_ptr<AEffEditor> mOwnedEditor;  // declared after the core, so destroyed before it
-  std::atomic<std::int32_t> mPendingProgram{-1};
-  std::unique_ptr<PlatformMutex> mMutex;
-  std::int32_t mLockDepth = 0;  // the owner's nesting of the mutex; touched only while holding it
-  bool mHeld = false;           // the editor's drag keeps the mutex; touched only while holding it
+  InstanceLock mLock{[this](std::int32_t program) {
+    if (mCore) mCore->SetProgram(program);
+  }};
   std::string mPrefsName;
 };

@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
+#include <pulse/sample.h>
 #include <pulse/stream.h>
 
 #include <cmath>
@@ -14,7 +15,12 @@ namespace tolvaran {
 namespace {
 
 constexpr const char* kClientName = "Tolvaran";
-constexpr const char* kMonitor = "@DEFAULT_MONITOR@";
+// Asked by name and recorded through its own monitor: PipeWire's pulse server hands
+// "@DEFAULT_MONITOR@" on unresolved, and its session manager then links the default source, a
+// microphone where there is one.
+constexpr const char* kDefaultSink = "@DEFAULT_SINK@";
+// The editor draws every 50 ms.
+constexpr pa_usec_t kFragmentUsec = 50 * 1000;
 // Events handled per pass at most, so that a flood cannot hold the pass.
 constexpr int kMaxDispatchPerPass = 64;
 
@@ -43,12 +49,34 @@ bool connect_context(pa_mainloop* mainloop, pa_context*& context, std::string& e
   return true;
 }
 
+pa_operation* ask_default_sink(pa_context* context, DefaultSink& sink) {
+  return pa_context_get_sink_info_by_name(
+      context, kDefaultSink,
+      [](pa_context*, const pa_sink_info* info, int end, void* user) {
+        auto* answer = static_cast<DefaultSink*>(user);
+        if (info && !end) {
+          answer->rate = info->sample_spec.rate;
+          if (info->monitor_source_name) answer->monitor = info->monitor_source_name;
+        }
+        if (end) answer->answered = true;
+      },
+      &sink);
+}
+
+void drop_operation(pa_operation*& operation) {
+  if (!operation) return;
+  pa_operation_cancel(operation);
+  pa_operation_unref(operation);
+  operation = nullptr;
+}
+
 }  // namespace
 
 bool PulseCaptureSource::open(double rate, std::string& error) {
   close();
   rate_ = rate;
   cutter_.reset();
+  sink_ = DefaultSink{};
   mainloop_ = pa_mainloop_new();
   if (!mainloop_) {
     error = "cannot create a main loop";
@@ -57,7 +85,28 @@ bool PulseCaptureSource::open(double rate, std::string& error) {
   return connect_context(mainloop_, context_, error);
 }
 
-bool PulseCaptureSource::connect_stream(std::string& error) {
+CaptureStatus PulseCaptureSource::find_monitor(std::string& error) {
+  if (!sink_query_ && !sink_.answered) {
+    sink_query_ = ask_default_sink(context_, sink_);
+    if (!sink_query_) {
+      error = context_error(context_);
+      return CaptureStatus::kEnded;
+    }
+  }
+  if (!sink_.answered) {
+    if (pa_operation_get_state(sink_query_) == PA_OPERATION_RUNNING) return CaptureStatus::kCapturing;
+    error = "the sound server did not name its default sink";
+    return CaptureStatus::kEnded;
+  }
+  drop_operation(sink_query_);
+  if (sink_.monitor.empty()) {
+    error = "no playback device";
+    return CaptureStatus::kEnded;
+  }
+  return connect_stream(sink_.monitor, error) ? CaptureStatus::kCapturing : CaptureStatus::kEnded;
+}
+
+bool PulseCaptureSource::connect_stream(const std::string& monitor, std::string& error) {
   const uint32_t rate = std::isfinite(rate_) && rate_ >= 1.0 && rate_ <= PA_RATE_MAX
                             ? static_cast<uint32_t>(std::lround(rate_))
                             : 48000u;
@@ -74,8 +123,13 @@ bool PulseCaptureSource::connect_stream(std::string& error) {
   attributes.tlength = static_cast<uint32_t>(-1);
   attributes.prebuf = static_cast<uint32_t>(-1);
   attributes.minreq = static_cast<uint32_t>(-1);
-  attributes.fragsize = static_cast<uint32_t>(PacketCutter::kPacketBytes);
-  if (pa_stream_connect_record(stream_, kMonitor, &attributes, PA_STREAM_ADJUST_LATENCY) < 0) {
+  // One fragment per picture: the server then runs no faster than the editor draws, and the
+  // cutter makes the packets from it. Without ADJUST_LATENCY a player that asks for no latency of
+  // its own leaves PulseAudio's monitor delivering seconds at once.
+  attributes.fragsize = static_cast<uint32_t>(pa_usec_to_bytes(kFragmentUsec, &spec));
+  // Never moved elsewhere by the server: the stream ends with its sink.
+  const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE);
+  if (pa_stream_connect_record(stream_, monitor.c_str(), &attributes, flags) < 0) {
     error = context_error(context_);
     return false;
   }
@@ -116,7 +170,10 @@ CaptureStatus PulseCaptureSource::pump(PacketSink& sink, std::string& error) {
     default:
       return CaptureStatus::kCapturing;  // still connecting
   }
-  if (!stream_ && !connect_stream(error)) return CaptureStatus::kEnded;
+  if (!stream_) {
+    const CaptureStatus found = find_monitor(error);
+    if (!stream_) return found;
+  }
   switch (pa_stream_get_state(stream_)) {
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
@@ -130,6 +187,7 @@ CaptureStatus PulseCaptureSource::pump(PacketSink& sink, std::string& error) {
 }
 
 void PulseCaptureSource::close() {
+  drop_operation(sink_query_);
   if (stream_) {
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
@@ -147,10 +205,7 @@ void PulseCaptureSource::close() {
 }
 
 double query_default_sink_rate(std::chrono::milliseconds timeout) {
-  struct Query {
-    double rate = 0.0;
-    bool answered = false;
-  } query;
+  DefaultSink sink;
   pa_mainloop* mainloop = pa_mainloop_new();
   if (!mainloop) return 0.0;
   pa_context* context = nullptr;
@@ -158,34 +213,24 @@ double query_default_sink_rate(std::chrono::milliseconds timeout) {
   pa_operation* operation = nullptr;
   if (connect_context(mainloop, context, error)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!query.answered && std::chrono::steady_clock::now() < deadline && run_ready_events(mainloop)) {
+    while (!sink.answered && std::chrono::steady_clock::now() < deadline && run_ready_events(mainloop)) {
       const pa_context_state_t state = pa_context_get_state(context);
       if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) break;
       if (state == PA_CONTEXT_READY && !operation) {
-        operation = pa_context_get_sink_info_by_name(
-            context, "@DEFAULT_SINK@",
-            [](pa_context*, const pa_sink_info* info, int end, void* user) {
-              auto* q = static_cast<Query*>(user);
-              if (info && !end) q->rate = info->sample_spec.rate;
-              if (end) q->answered = true;
-            },
-            &query);
+        operation = ask_default_sink(context, sink);
         if (!operation) break;
         continue;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
-  if (operation) {
-    pa_operation_cancel(operation);
-    pa_operation_unref(operation);
-  }
+  drop_operation(operation);
   if (context) {
     pa_context_disconnect(context);
     pa_context_unref(context);
   }
   pa_mainloop_free(mainloop);
-  return query.rate;
+  return sink.rate;
 }
 
 }  // namespace tolvaran

@@ -1,18 +1,27 @@
-// Capture from the monitor of the default PulseAudio sink (also PipeWire's pulse server) with
-// libpulse's asynchronous API, driven by the caller's passes: nothing here blocks or starts a
-// thread, and no sound server is ever spawned.
+// Capture from the monitor of the sink that is the default one at the start, on PulseAudio or
+// PipeWire's pulse server, with libpulse's asynchronous API, driven by the caller's passes: nothing
+// here blocks or starts a thread, and no sound server is ever spawned.
 #pragma once
 
 #include "host/capture/CaptureSource.h"
 #include "host/capture/PacketCutter.h"
 
 #include <chrono>
+#include <string>
 
 struct pa_context;
 struct pa_mainloop;
+struct pa_operation;
 struct pa_stream;
 
 namespace tolvaran {
+
+// The default sink as the server describes it, once it has answered.
+struct DefaultSink {
+  double rate = 0.0;
+  std::string monitor;  // the name of the sink's own monitor source
+  bool answered = false;
+};
 
 class PulseCaptureSource final : public CaptureSource {
  public:
@@ -26,11 +35,15 @@ class PulseCaptureSource final : public CaptureSource {
   void close() override;
 
  private:
-  bool connect_stream(std::string& error);
+  // Asks which sink is the default one and, once answered, records its monitor.
+  CaptureStatus find_monitor(std::string& error);
+  bool connect_stream(const std::string& monitor, std::string& error);
   CaptureStatus read_available(PacketSink& sink, std::string& error);
 
   pa_mainloop* mainloop_ = nullptr;
   pa_context* context_ = nullptr;
+  pa_operation* sink_query_ = nullptr;
+  DefaultSink sink_{};
   pa_stream* stream_ = nullptr;
   double rate_ = 48000.0;
   PacketCutter cutter_{};

@@ -231,7 +231,7 @@ TEST_F(Adapter, ProgramChangesStayInRangeAndABusyOneIsAppliedWhenTheMutexIsRelea
 
   auto lock = Hook<bool (*)(AEffect*, bool)>("TestProductLockMutex");
   auto unlock = Hook<void (*)(AEffect*)>("TestProductUnlockMutex");
-  auto pending = Hook<int (*)(AEffect*)>("TestProductTakePendingProgram");
+  auto pending = Hook<int (*)(AEffect*)>("TestProductPendingProgram");
   std::atomic<int> stage{0};
   std::thread editor([&] {
     lock(host->Effect(), false);

@@ -30,7 +30,13 @@ void PluginUIRoot::CapturedMouseUp(Point point) {
   Frame* frame = mMouse.Capture();
   if (!frame) return;
   frame->GlobalToLocal(point);
-  frame->ProcessMouseEvent(Frame::MouseEvent{Frame::kMouseUp, point.x, point.y});
+  // The capture ends whatever the frame does with its release.
+  try {
+    frame->ProcessMouseEvent(Frame::MouseEvent{Frame::kMouseUp, point.x, point.y});
+  } catch (...) {
+    mMouse.SetCapture(nullptr);
+    throw;
+  }
   mMouse.SetCapture(nullptr);
 }
 

@@ -18,6 +18,7 @@ class UserChangeWatch {
   // True when a state was kept and the state now differs (or cannot be read to tell); forgets the
   // kept state either way.
   bool Changed();
+  void Forget() { mBefore.reset(); }
 
  private:
   PluginCoreInterface* mCore = nullptr;

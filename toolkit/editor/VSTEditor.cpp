@@ -1,5 +1,7 @@
 #include "toolkit/editor/VSTEditor.h"
 
+#include <exception>
+
 #include "framework/core/PluginCoreInterface.h"
 #include "toolkit/editor/EntryFailureTexts.h"
 #include "vst2/HostQuirks.h"
@@ -25,14 +27,12 @@ VSTEditor::VSTEditor(AudioEffect* effect, EditorHost& host, PluginCoreInterface*
 
 VSTEditor::~VSTEditor() { close(); }
 
-VSTEditor::EntryLock::EntryLock(VSTEditor& editor) : mEditor(editor) {
-  mHeld = mEditor.mHost.LockMutexForEntry();
-  if (mHeld) mEditor.SetEditorThread();
+VSTEditor::EntryLock::EntryLock(VSTEditor& editor) : mLock(editor.mHost.GetInstanceLock()) {
+  mLock.LockForEntry();
+  editor.SetEditorThread();
 }
 
-VSTEditor::EntryLock::~EntryLock() {
-  if (mHeld) mEditor.mHost.UnlockMutex();
-}
+VSTEditor::EntryLock::~EntryLock() { mLock.Unlock(); }
 
 bool VSTEditor::getRect(ERect** rect) {
   if (!rect) return false;
@@ -44,7 +44,6 @@ bool VSTEditor::getRect(ERect** rect) {
 
 bool VSTEditor::open(void* parentWindow) {
   EntryLock lock(*this);
-  if (!lock.Held()) return false;
   try {
     mParent = reinterpret_cast<std::uintptr_t>(parentWindow);
     mSystemWindow = parentWindow;
@@ -66,19 +65,35 @@ std::unique_ptr<DrawContext> VSTEditor::CreateWindowContext() {
 
 void VSTEditor::close() {
   // Waits for any other thread's entry to end, then always runs to the end. A drag ends here, as
-  // if released where the pointer was last, whichever thread pressed.
+  // if released where the pointer was last, whichever thread pressed; the editor closes and the
+  // drag's hold goes whatever the frame does with that release.
   EntryLock lock(*this);
   if (!IsOpen()) return;
+  const bool dragEnded = DragHoldsMutex();
+  std::exception_ptr failure;
   try {
-    if (mDragHoldsMutex) GetWindow()->EndCapture();
+    if (dragEnded) GetWindow()->EndCapture();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
     CloseEditor();
-    mSystemWindow = nullptr;
-    // The drag's hold goes with the editor; the entry's own lock is released last, which applies
-    // a program change that found the mutex busy.
-    EndDrag();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  mSystemWindow = nullptr;
+  // The entry's own lock is released last, which applies a program change that found it busy.
+  EndDrag();
+  try {
+    // A drag that the close ended is the user's change (the host could change nothing during it); a
+    // dialog's answer that will never come is none, and its kept state must not outlive the editor.
+    if (dragEnded && mUserChange.Changed()) mHost.StateChangedByUser();
+    // Told once the editor is closed: a panel in it would go with it.
+    if (failure) std::rethrow_exception(failure);
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kClose);
   }
+  mUserChange.Forget();
 }
 
 void VSTEditor::Present() {
@@ -88,7 +103,7 @@ void VSTEditor::Present() {
 void VSTEditor::idle() {
   EntryLock lock(*this);
   // A host that answers audioMasterIdle with effEditIdle finds the idle already running.
-  if (!lock.Held() || mInIdle || !IsOpen()) return;
+  if (mInIdle || !IsOpen()) return;
   mInIdle = true;
   try {
     // A dialog's or an edit's answer may come in this pump; the state before it is the state now,
@@ -121,7 +136,6 @@ void VSTEditor::idle() {
 
 void VSTEditor::HandlePaint() {
   EntryLock lock(*this);
-  if (!lock.Held()) return;
   try {
     DrawingScope scope(*this, kNoFlush);
     DrawRect(GetEditorRect());  // the whole editor, whatever the window asked for
@@ -133,10 +147,9 @@ void VSTEditor::HandlePaint() {
 
 void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   EntryLock lock(*this);
-  if (!lock.Held() || !IsOpen() || mDragHoldsMutex) return;
-  // The drag's hold of the mutex, kept past this entry when a frame takes the capture.
-  mHost.HoldMutex(true);
-  mDragHoldsMutex = true;
+  if (!IsOpen() || DragHoldsMutex()) return;
+  // The drag's hold of the lock, kept past this entry when a frame takes the capture.
+  mHost.GetInstanceLock().SetHold(true);
   mUserChange.Before(false);
   try {
     DrawingScope scope(*this, kFlush);
@@ -150,11 +163,7 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   Present();
 }
 
-void VSTEditor::EndDrag() {
-  if (!mDragHoldsMutex) return;
-  mDragHoldsMutex = false;
-  mHost.HoldMutex(false);
-}
+void VSTEditor::EndDrag() { mHost.GetInstanceLock().SetHold(false); }
 
 void VSTEditor::TellUserChange() {
   // Not while a drag or an answer the user awaits goes on: its state before is still wanted.
@@ -165,7 +174,7 @@ void VSTEditor::TellUserChange() {
 void VSTEditor::HandleMouseMove(Point point) {
   EntryLock lock(*this);
   // Timers and messages, not before the first paint.
-  if (!lock.Held() || !IsOpen() || !IsPainted()) return;
+  if (!IsOpen() || !IsPainted()) return;
   {
     DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseMove(point);
@@ -177,7 +186,7 @@ void VSTEditor::HandleMouseUp(Point point) { CapturedMouseUp(point); }
 
 void VSTEditor::HandleActivate() {
   EntryLock lock(*this);
-  if (!lock.Held() || !IsOpen()) return;
+  if (!IsOpen()) return;
   try {
     DrawingScope scope(*this, IsPainted() ? kFlush : kNoFlush);
     SetActive(true);
@@ -189,7 +198,7 @@ void VSTEditor::HandleActivate() {
 
 void VSTEditor::HandleDeactivate() {
   EntryLock lock(*this);
-  if (!lock.Held() || !IsOpen()) return;
+  if (!IsOpen()) return;
   try {
     DrawingScope scope(*this, kFlush);
     SetActive(false);
@@ -208,11 +217,14 @@ void VSTEditor::CapturedMouseMove(Point point) {
 }
 
 void VSTEditor::CapturedMouseUp(Point point) {
-  {
+  // The drag ends whatever the frame does with its release.
+  try {
     DrawingScope scope(*this, kFlush);
     PluginUIRoot::CapturedMouseUp(point);
+  } catch (...) {
+    EndDrag();
+    throw;
   }
-  // Only the lock a press kept: a release after a press that kept nothing frees nobody's.
   EndDrag();
   Present();
 }

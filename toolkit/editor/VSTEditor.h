@@ -12,10 +12,10 @@
 
 // The plug-in's editor as a VST 2 host sees it: effEditGetRect, effEditOpen with the host's
 // window in ptr, effEditIdle and effEditClose reach the editor root through it. Every entry does
-// all of its work holding the instance mutex, and a press that gives a frame the capture keeps it
+// all of its work holding the instance lock, and a press that gives a frame the capture keeps it
 // until its release or the close. effEditIdle is the window's timer: it pumps the window's events (which
 // also answers dialogs and ends in-place edits), then runs the root. Entries may come from any non-audio
-// thread; the mutex serialises them, so none meets a half-opened or half-closed editor. The drag's hold
+// thread; the lock serialises them, so none meets a half-opened or half-closed editor. The drag's hold
 // belongs to the editor, not to the thread that pressed: whichever thread enters next takes it over, so an
 // idle on any thread reads the release and a close on any thread ends the drag.
 class VSTEditor : public PluginUIRoot, public AEffEditor, private WindowEventHandler {
@@ -40,15 +40,15 @@ class VSTEditor : public PluginUIRoot, public AEffEditor, private WindowEventHan
   void HandleDeactivate();
 
   WindowContext* GetWindow() const { return static_cast<WindowContext*>(GetWindowContext()); }
-  // With the mutex held.
-  bool DragHoldsMutex() const { return mDragHoldsMutex; }
+  // Whether a press that gave a frame the capture keeps the instance lock until its release.
+  bool DragHoldsMutex() const { return mHost.GetInstanceLock().HasHold(); }
 
  protected:
   std::unique_ptr<DrawContext> CreateWindowContext() override;
   std::int64_t GetTick() const override { return mPlatform.GetTimerTick(); }
 
  private:
-  // Holds the instance mutex for one entry (recursively, inside an outer entry's; a drag's hold
+  // Holds the instance lock for one entry (recursively, inside an outer entry's; a drag's hold
   // passes to it) and makes the calling thread the editor's.
   class EntryLock {
    public:
@@ -56,11 +56,9 @@ class VSTEditor : public PluginUIRoot, public AEffEditor, private WindowEventHan
     ~EntryLock();
     EntryLock(const EntryLock&) = delete;
     EntryLock& operator=(const EntryLock&) = delete;
-    bool Held() const { return mHeld; }
 
    private:
-    VSTEditor& mEditor;
-    bool mHeld{false};
+    InstanceLock& mLock;
   };
 
   void HandlePaint() override;
@@ -74,11 +72,10 @@ class VSTEditor : public PluginUIRoot, public AEffEditor, private WindowEventHan
 
   EditorHost& mHost;
   Platform& mPlatform;
-  UserChangeWatch mUserChange;  // with the mutex held only
+  UserChangeWatch mUserChange;  // with the lock held only
   ERect mRect{};
   bool mIdleHost{true};
-  bool mDragHoldsMutex{false};  // with the mutex held only
-  bool mInIdle{false};          // with the mutex held only
-  bool mInHostIdle{false};      // with the mutex held only
+  bool mInIdle{false};      // with the lock held only
+  bool mInHostIdle{false};  // with the lock held only
   std::uint64_t mParent{0};
 };

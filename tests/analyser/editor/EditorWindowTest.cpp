@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -83,9 +84,10 @@ class AnalyserEditorWindow : public ::testing::Test {
     }
     return false;
   }
-  static std::string PlotType(vsthost::Host& instance) {
+  static std::string PlotType(vsthost::Host& instance) { return Setting(instance, "mPlotType"); }
+  static std::string Setting(vsthost::Host& instance, const std::string& name) {
     const std::string chunk = vsthost::GetChunk(instance, true);
-    const size_t at = chunk.find("name=\"mPlotType\"");
+    const size_t at = chunk.find("name=\"" + name + "\"");
     const size_t from = chunk.find('>', at) + 1;
     return at == std::string::npos ? std::string() : chunk.substr(from, chunk.find('<', from) - from);
   }
@@ -234,6 +236,87 @@ TEST_F(AnalyserEditorWindow, TheHostHearsOfWhatTheUserChangesInTheEditorAndOfNot
     EXPECT_EQ(host->GetParameter(0), reset);
     EXPECT_EQ(offThread, 0);
   }
+}
+
+// A settings file that the user loads through the dialog tells the host once it is in; a change
+// the host makes while the dialog is up is not taken for the user's.
+TEST_F(AnalyserEditorWindow, ASettingsFileLoadedInTheEditorTellsTheHostWhenItChangesTheState) {
+  const TemporaryConfig config;
+  const std::filesystem::path zenity = config.root / "zenity";
+  std::ofstream(zenity) << "#!/bin/sh\nsleep 0.3\nprintf '%s\\n' \"$FAKE_PATH\"\n";
+  std::filesystem::permissions(zenity, std::filesystem::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH");
+  setenv("PATH", (config.root.string() + ":" + savedPath).c_str(), 1);
+  const auto settingsFile = [&](const char* type) {
+    const std::string chunk = vsthost::WithAttribute(vsthost::GetChunk(*host, true), "mPlotType", type);
+    const std::filesystem::path file = config.root / (std::string(type) + ".korvane");
+    std::ofstream(file, std::ios::binary) << chunk.substr(0, chunk.find('\0'));
+    return file.string();
+  };
+  std::atomic<int> told{0};
+  host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+    told += call.opcode == audioMasterUpdateDisplay;
+    return false;
+  };
+  Configure({{"mPlotType", "typePolar"}});
+  const std::string sameAsHost = settingsFile("typeXYCentered"), other = settingsFile("typeXY");
+  Open();
+  ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+  const auto load = [&](const std::string& file) {
+    setenv("FAKE_PATH", file.c_str(), 1);
+    display->Click(399 - 36 + 7, 12);
+    for (int i = 0; i < 5; ++i) {  // the press starts the dialog, which answers 0.3 s later
+      host->Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  load(sameAsHost);
+  Configure({{"mPlotType", "typeXYCentered"}});
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+  EXPECT_EQ(told, 0);
+  load(other);
+  EXPECT_TRUE(IdleUntil([&] { return PlotType(*host) == "typeXY"; }));
+  for (int i = 0; i < 30; ++i) host->Dispatch(effEditIdle);
+  EXPECT_EQ(told, 1);
+  // An answer that never comes, as the editor closed with the dialog up, is no change of the
+  // user's; what the host changes before the editor opens again neither.
+  load(other);
+  host->Dispatch(effEditClose);
+  Configure({{"mPlotType", "typePolar"}});
+  Open();
+  for (int i = 0; i < 30; ++i) {
+    host->Dispatch(effEditIdle);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(PlotType(*host), "typePolar");
+  setenv("PATH", savedPath.c_str(), 1);
+}
+
+// A drag that the host's close ends is the user's change, told before the editor is gone.
+TEST_F(AnalyserEditorWindow, ADragEndedByTheCloseTellsTheHost) {
+  std::atomic<int> told{0};
+  host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+    told += call.opcode == audioMasterUpdateDisplay;
+    return false;
+  };
+  Open();
+  ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+  const std::string before = Setting(*host, "mPlotDensity[typePolar]");
+  display->MoveTo(329, 222);  // DENSITY's knob
+  display->Button(true);
+  for (int i = 0; i < 5; ++i) host->Dispatch(effEditIdle);
+  for (std::int16_t x = 325; x >= 290; x -= 5) {
+    display->MoveTo(x, 222);
+    display->Sync();
+    host->Dispatch(effEditIdle);
+  }
+  EXPECT_EQ(told, 0);
+  host->Dispatch(effEditClose);
+  display->Button(false);
+  EXPECT_EQ(told, 1);
+  EXPECT_NE(Setting(*host, "mPlotDensity[typePolar]"), before);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ import threading
 import time
 import unittest
 
+import sound_servers
 from desktop import TINT2_HEIGHT, Desktop, wait_for
 
 OPTIONS = None
@@ -255,6 +256,71 @@ class TolvaranTest(unittest.TestCase):
         said = self.finish(d, process, lambda: process.terminate())
         self.assertIn("Unable to connect to the sound server: ", said)
 
+    def desktop_with_chosen_sink(self, server, library):
+        """This server with nullB chosen as the default sink over nullA, and a microphone."""
+        d = Desktop(OPTIONS.tolvaran, library)
+        self.addCleanup(d.close)
+        d.start_x()
+        sound_servers.SERVERS[server](d)
+        sound_servers.choose_sink(d, "nullB")
+        return d
+
+    def check_records_the_chosen_sink(self, server):
+        """nullB chosen before the start, with a microphone present: Tolvaran records nullB's
+        monitor and nothing else, stays there when another microphone comes and the default sink
+        changes, and its capture ends when nullB goes away."""
+        d = self.desktop_with_chosen_sink(server, OPTIONS.recorder)
+        process = self.start(d)
+        wait_for(lambda: sound_servers.recorded_sources(d), 10)
+        self.assertEqual(sound_servers.recorded_sources(d), ["nullB.monitor"])
+        self.assertTrue(wait_for(lambda: len(self.blocks(d)) > 20, 10), "blocks flow")
+
+        def loudest(sink):
+            """The loudest block's left energy while a tone plays into sink."""
+            since = time.monotonic_ns()
+            tone = sound_servers.play_into(d, sink, 3.0, left=0.5, right=0.0)
+            self.addCleanup(tone.kill)
+            wait_for(lambda: any(b["energy"][0] > 1 for b in self.blocks(d) if b["time_ns"] > since), 2.0)
+            tone.kill()
+            tone.wait()
+            time.sleep(0.5)  # what was still queued has been played and recorded
+            return max([b["energy"][0] for b in self.blocks(d) if b["time_ns"] > since] or [-1])
+
+        self.assertGreater(loudest("nullB"), 0.1 * 480, "the chosen sink is heard")
+        self.assertEqual(loudest("nullA"), 0.0, "another sink is not")
+        sound_servers.plug_in_microphone(d, "mic2")
+        sound_servers.choose_sink(d, "nullA")
+        time.sleep(0.5)
+        self.assertEqual(sound_servers.recorded_sources(d), ["nullB.monitor"], "never moved")
+        self.assertGreater(loudest("nullB"), 0.1 * 480, "still the chosen sink")
+
+        sound_servers.remove_sink(d, "nullB")
+        self.assertTrue(wait_for(lambda: sound_servers.recorded_sources(d) == [], 5), "the capture ends")
+        time.sleep(0.5)
+        ended = time.monotonic_ns()
+        self.assertEqual(loudest("nullA"), -1, "no block after the end")
+        self.assertFalse([b for b in self.blocks(d) if b["time_ns"] > ended])
+        self.assertIsNone(process.poll(), "the program goes on")
+        self.finish(d, process, lambda: process.terminate())
+
+    def check_the_server_keeps_a_pace_the_picture_needs(self, server):
+        """While a player that asks for no latency plays into the chosen sink, Tolvaran makes the
+        server work it no more often than the editor draws (every 50 ms), and blocks of 480 frames
+        go on reaching the plug-in."""
+        d = self.desktop_with_chosen_sink(server, OPTIONS.recorder)
+        sound_servers.play_like_a_player(d, 20.0, 0.5)
+        self.assertGreater(sound_servers.pace_ms(d), 40, "the player alone")
+        self.start(d)
+        self.assertTrue(wait_for(lambda: len(self.blocks(d)) > 20, 10), "blocks flow")
+        since = time.monotonic_ns()
+        time.sleep(2.0)
+        blocks = [b for b in self.blocks(d) if b["time_ns"] > since]
+        pace = sound_servers.pace_ms(d)
+        self.assertGreaterEqual(pace, 40, "the server's pace with Tolvaran, in ms")
+        self.assertEqual({b["frames"] for b in blocks}, {480})
+        self.assertGreater(len(blocks), 150, "two seconds of blocks")
+        self.assertGreater(min(b["energy"][0] for b in blocks), 0.1 * 480, "all of them the tone")
+
     def editor(self, d):
         """The editor's X window inside the plug-in window's display widget, as d.children gives it."""
         window = d.window("Caldmere")
@@ -308,17 +374,24 @@ class TolvaranTest(unittest.TestCase):
         return picture
 
     def test_the_scope_shows_silence_a_mono_tone_and_a_left_only_tone(self):
-        d = self.desktop(library=OPTIONS.varnis)
+        self.check_scope(self.desktop(library=OPTIONS.varnis), "tolvaran-scope")
+
+    def test_the_scope_shows_the_chosen_sink_on_pipewire(self):
+        self.check_scope(self.desktop_with_chosen_sink("pipewire", OPTIONS.varnis), "tolvaran-pipewire-scope")
+
+    def check_scope(self, d, name):
+        """What the scope shows of silence, a mono tone and a left-only tone played into the
+        default sink; the pictures are kept as name-silence.png and so on."""
         process = self.start(d)
         centre = self.scope_centre(d)
         grid = lambda p: p.pixel(*centre) not in (None, (0, 0, 0), RAY_COLOUR)
         mono_ray, left_ray, on = self.mono_ray(centre), self.left_ray(centre), self.on
 
-        silence = self.show_scope(d, "tolvaran-scope-silence.png", 0.0, 0.0, grid)
-        mono = self.show_scope(d, "tolvaran-scope-mono.png", 0.5, 0.5, lambda p: on(p, mono_ray))
+        silence = self.show_scope(d, name + "-silence.png", 0.0, 0.0, grid)
+        mono = self.show_scope(d, name + "-mono.png", 0.5, 0.5, lambda p: on(p, mono_ray))
         # The mono ray takes a second or two to shrink back to the rim.
         along_left = lambda rays: all(x < centre[0] and abs(y - centre[1]) <= 4 for x, y in rays)
-        left = self.show_scope(d, "tolvaran-scope-left.png", 0.5, 0.0,
+        left = self.show_scope(d, name + "-left.png", 0.5, 0.0,
                                lambda p: on(p, left_ray) and along_left(self.scope_rays(p, centre)))
 
         # The window shows the editor from x 8 and y 111 on.
@@ -683,9 +756,15 @@ for _wm in ("openbox", "metacity", "xfwm4"):
 for _wm in ("openbox", "metacity", "xfwm4"):
     setattr(TolvaranTest, "test_the_window_keeps_to_the_primary_monitors_corner_under_%s" % _wm,
             lambda self, wm=_wm: self.check_two_monitors(wm))
+for _server in sound_servers.SERVERS:
+    setattr(TolvaranTest, "test_the_chosen_sinks_monitor_is_recorded_on_%s" % _server,
+            lambda self, server=_server: self.check_records_the_chosen_sink(server))
 for _wm in ("openbox", "metacity", "xfwm4"):
     setattr(TolvaranTest, "test_a_panel_of_another_monitor_leaves_the_primary_alone_under_%s" % _wm,
             lambda self, wm=_wm: self.check_struts_of_another_monitor(wm))
+for _server in sound_servers.SERVERS:
+    setattr(TolvaranTest, "test_the_server_keeps_a_pace_the_picture_needs_on_%s" % _server,
+            lambda self, server=_server: self.check_the_server_keeps_a_pace_the_picture_needs(server))
 for _scale in ("1.25", "1.5"):
     setattr(TolvaranTest, "test_the_window_follows_each_pixel_of_the_work_area_at_scale_%s" % _scale.replace(".", "_"),
             lambda self, scale=_scale: self.check_work_area_steps(scale))

@@ -271,10 +271,15 @@ TEST_HOOK void TestProductIdle(AEffect* effect) {
   static_cast<PluginCore*>(Adapter(effect)->GetCore())->DispatchParameterChanges();
 }
 TEST_HOOK bool TestProductLockMutex(AEffect* effect, bool tryOnly) {
-  return Adapter(effect)->LockMutex(tryOnly);
+  InstanceLock& lock = Adapter(effect)->GetInstanceLock();
+  if (tryOnly) return lock.TryLock();
+  lock.Lock();
+  return true;
 }
-TEST_HOOK void TestProductUnlockMutex(AEffect* effect) { Adapter(effect)->UnlockMutex(); }
-TEST_HOOK int TestProductTakePendingProgram(AEffect* effect) { return Adapter(effect)->TakePendingProgram(); }
+TEST_HOOK void TestProductUnlockMutex(AEffect* effect) { Adapter(effect)->GetInstanceLock().Unlock(); }
+TEST_HOOK int TestProductPendingProgram(AEffect* effect) {
+  return Adapter(effect)->GetInstanceLock().PendingProgram();
+}
 TEST_HOOK int TestProductLastState(AEffect* effect) {
   return static_cast<TestCore*>(Adapter(effect)->GetCore())->mLastState.load();
 }

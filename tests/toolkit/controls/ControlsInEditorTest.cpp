@@ -48,13 +48,13 @@ TEST_F(ControlsInEditor, ADragMovesTheSliderUnderTheMutexUntilTheRelease) {
   window->Press(10 + 30, 15);  // on the track: the thumb's left edge to 27
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 27);
-  EXPECT_EQ(host.depth, 1);
+  EXPECT_TRUE(host.lock.IsLocked());
   window->Move(10 + 43, 15);
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 40);
   window->Release(10 + 43, 15);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(slider->IsPressed());
   EXPECT_EQ(log.entries.back(), (MessageLog::Entry{GenericControl::kReleased, 40}));
 }
@@ -73,11 +73,11 @@ TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheMutex) {
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 27);
   // The next idle ends the drag: the mutex is free before the button comes up.
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(editor->DragHoldsMutex());
   window->Release(10 + 50, 15);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(editor->DragHoldsMutex());
   // The editor takes presses again.
   slider->SetEnabled(true);
@@ -86,7 +86,7 @@ TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheMutex) {
   EXPECT_EQ(slider->GetValue(), 2);
   window->Release(10 + 5, 15);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 }
 
 TEST_F(ControlsInEditor, AStepperHeldThroughTheEditorRepeatsFromIdleAndStopsAtTheRelease) {
@@ -104,13 +104,13 @@ TEST_F(ControlsInEditor, AStepperHeldThroughTheEditorRepeatsFromIdleAndStopsAtTh
     editor->idle();  // during the drag idle runs the timers
   }
   EXPECT_EQ(slider->GetValue(), 1 + 1 + 3);  // at 20, 26, 32 and 38 ticks
-  EXPECT_EQ(host.depth, 1);
+  EXPECT_TRUE(host.lock.IsLocked());
   window->Release(105, 15);
   editor->idle();
   tick.Advance(100);
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 5);
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 }
 
 // Records the codes of a text frame's edit class, and the text of an entry.
@@ -154,7 +154,7 @@ TEST_F(ControlsInEditor, ATextFrameIsEditedInTheWindowsEditField) {
   editor->idle();
   EXPECT_EQ(record.codes, (std::vector<std::int32_t>{TextFrame::kEditStarted, TextFrame::kEditEntered}));
   EXPECT_EQ(record.text, "42");
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 
   // An edit that the window cannot open ends as cancelled.
   window->FailNextEdit();

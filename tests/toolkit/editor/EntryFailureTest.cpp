@@ -22,9 +22,10 @@
 
 namespace {
 
-enum class Hook { kDraw, kPress, kEnter, kActiveChange };
+enum class Hook { kDraw, kPress, kEnter, kActiveChange, kRelease };
 
-// Throws from one of its hooks once armed: bad_alloc or any other failure.
+// Throws from one of its hooks once armed: bad_alloc or any other failure. Armed for the release,
+// a press takes the capture.
 class FailingFrame : public Frame {
  public:
   FailingFrame(Frame* parent, Rect at)
@@ -43,6 +44,8 @@ class FailingFrame : public Frame {
   void Mouse(MouseKind kind, std::int32_t, std::int32_t) override {
     if (kind == kMouseDown) Fail(Hook::kPress);
     if (kind == kMouseEnter) Fail(Hook::kEnter);
+    if (kind == kMouseDown && mArmed && mHook == Hook::kRelease) CaptureMouse();
+    if (kind == kMouseUp) Fail(Hook::kRelease);
   }
   void ActiveChanged(bool) override { Fail(Hook::kActiveChange); }
 
@@ -164,6 +167,15 @@ TEST(EditorEntryFailure, EachEntryReportsItsOwnTextsForALackOfMemoryAndForAnyOth
        },
        {"An unknown error occurred.", kNoMemory},
        {"An unknown error occurred.", ""}},
+      {"drag's release",
+       [](OpenEditor& e, bool oom) {
+         e.frame->Arm(Hook::kRelease, oom);
+         e.window->Press(20, 20);
+         e.window->Release(20, 20);
+         e.editor->idle();
+       },
+       {"An unknown error has occurred.", ""},
+       {"An unknown error has occurred.", ""}},
       {"root's activation",
        [](OpenEditor& e, bool oom) {
          e.frame->Arm(Hook::kActiveChange, oom);
@@ -179,11 +191,35 @@ TEST(EditorEntryFailure, EachEntryReportsItsOwnTextsForALackOfMemoryAndForAnyOth
       StderrCapture capture;
       c.fail(e, oom);
       EXPECT_EQ(capture.Text(), MessageBoxText(oom ? c.outOfMemory : c.other));
-      // The editor stays usable: its next idle reports nothing.
+      // The editor stays usable: its next idle reports nothing, and no drag is left holding the lock.
       StderrCapture after;
       e.editor->idle();
       EXPECT_EQ(after.Text(), "");
+      EXPECT_EQ(e.editor->GetMouseCaptureFrame(), nullptr);
+      EXPECT_FALSE(e.host.lock.IsLocked());
     }
+  }
+}
+
+// The close ends a drag with a release the frame fails on: the editor closes all the same, the
+// drag's hold goes, and the failure reaches the user once the editor is gone.
+TEST(EditorEntryFailure, ACloseDuringADragWhoseReleaseFailsStillClosesAndEndsTheDrag) {
+  unsetenv("DISPLAY");
+  for (const bool oom : {true, false}) {
+    SCOPED_TRACE(oom ? "out of memory" : "other failure");
+    OpenEditor e;
+    e.frame->Arm(Hook::kRelease, oom);
+    e.window->Press(20, 20);
+    e.editor->idle();
+    ASSERT_TRUE(e.editor->DragHoldsMutex());
+    StderrCapture capture;
+    e.editor->close();
+    EXPECT_EQ(capture.Text(), MessageBoxText(Texts{"Cannot destroy editor window.", kNoMemory}));
+    EXPECT_FALSE(e.editor->IsOpen());
+    EXPECT_EQ(e.platform.Window(), nullptr);
+    EXPECT_FALSE(e.editor->DragHoldsMutex());
+    EXPECT_FALSE(e.host.lock.IsLocked());
+    EXPECT_TRUE(e.editor->open(reinterpret_cast<void*>(0x2A)));
   }
 }
 

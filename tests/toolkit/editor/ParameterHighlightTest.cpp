@@ -6,8 +6,8 @@
 #include "framework/core/PluginMetaClass.h"
 #include "framework/services/FourCC.h"
 #include "framework/services/PluginServices.h"
-#include "platform/PlatformMutex.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/toolkit/support/FakeEditorHost.h"
 #include "toolkit/editor/ParameterHighlights.h"
 #include "toolkit/editor/VSTEditor.h"
 #include "toolkit/frames/Frame.h"
@@ -38,13 +38,6 @@ class TwoParameters : public ZEBPluginMetaClass {
   std::string GetParameterDisplayName(IOConfig, std::int32_t) const override { return "p"; }
 };
 
-struct NoLockHost : EditorHost {
-  bool LockMutexForEntry() override { return true; }
-  void UnlockMutex() override {}
-  void HoldMutex(bool) override {}
-  void HostIdle() override {}
-};
-
 class AwareFrame : public Frame, public ParameterHiliteAwareFrame {
  public:
   AwareFrame(Frame* parent) : Frame(parent, 0, 50, 20, 20, 0, 0), ParameterHiliteAwareFrame(this) {}
@@ -58,7 +51,7 @@ class ParameterHighlightTest : public ::testing::Test {
     aware = new AwareFrame(editor.GetRootFrame());
   }
   PluginMetaClassRef description;  // as a plug-in instance holds it
-  NoLockHost host;
+  FakeEditorHost host;
   PluginServices services;
   HeadlessPlatform platform;
   VSTEditor editor{nullptr, host, nullptr, &services, platform, 100, 80};
@@ -107,7 +100,7 @@ TEST_F(ParameterHighlightTest, UnboundAndDestroyedFramesLeaveTheLists) {
 
 TEST(DefaultParameterHighlighter, DrawsThreePixelBracketsAtTheModesCorners) {
   PluginMetaClassRef description;
-  NoLockHost host;
+  FakeEditorHost host;
   PluginServices services;
   HeadlessPlatform platform;
   VSTEditor editor{nullptr, host, nullptr, &services, platform, 40, 30};

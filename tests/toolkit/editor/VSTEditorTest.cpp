@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "framework/services/PluginServices.h"
-#include "platform/PlatformMutex.h"
 #include "platform/Registry.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/StderrCapture.h"
@@ -119,14 +118,14 @@ TEST_F(VSTEditorTest, OpensIntoThePointersWindowPaintsOnExposeAndUploadsOnlyChan
 TEST_F(VSTEditorTest, APressThatCapturesKeepsTheMutexUntilItsRelease) {
   window->Press(20, 20);
   editor->idle();
-  EXPECT_EQ(host.depth, 1);
+  EXPECT_TRUE(host.lock.IsLocked());
   EXPECT_TRUE(editor->DragHoldsMutex());
   window->Move(300, 50);  // outside the window, still the drag's
   editor->idle();
-  EXPECT_EQ(host.depth, 1);
+  EXPECT_TRUE(host.lock.IsLocked());
   window->Release(300, 50);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(editor->DragHoldsMutex());
   EXPECT_EQ(log, (std::vector<std::string>{"c2@10,10", "c0@10,10", "c4@290,40", "c1@290,40",
                                            "c3@-1,-1"}));  // the pointer is outside it now
@@ -134,10 +133,10 @@ TEST_F(VSTEditorTest, APressThatCapturesKeepsTheMutexUntilItsRelease) {
   log.clear();
   window->Press(110, 20);  // a frame that does not capture: locked and released within the press
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   window->Release(110, 20);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);  // a release after a press that kept nothing frees nobody's lock
+  EXPECT_FALSE(host.lock.IsLocked());  // a release after a press that kept nothing frees nobody's lock
 }
 
 TEST_F(VSTEditorTest, DuringADragIdleRunsOnlyTimersAndTheHostsIdleEvenWhenTheHostIdlesUsAgain) {
@@ -152,25 +151,25 @@ TEST_F(VSTEditorTest, DuringADragIdleRunsOnlyTimersAndTheHostsIdleEvenWhenTheHos
   editor->idle();
   EXPECT_EQ(host.hostIdles, 3);  // the press's own idle included
   EXPECT_EQ(nested, 3);
-  EXPECT_EQ(host.depth, 1);
+  EXPECT_TRUE(host.lock.IsLocked());
   window->LoseRelease(MouseButton::kLeft);  // the release went elsewhere: the next move ends the drag
   window->Move(25, 25);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_EQ(log.back(), "c1@15,15");
 }
 
 TEST_F(VSTEditorTest, ClosingDuringADragReleasesItsLockOnceAndTheEditorOpensAgain) {
   window->Press(20, 20);
   editor->idle();
-  ASSERT_EQ(host.depth, 1);
+  ASSERT_TRUE(host.lock.IsLocked());
   editor->close();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(editor->IsOpen());
   EXPECT_EQ(editor->GetMouseCaptureFrame(), nullptr);
   EXPECT_EQ(platform.Window(), nullptr);
   editor->close();  // a second close does nothing
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   ASSERT_TRUE(editor->open(reinterpret_cast<void*>(0x2B)));
   EXPECT_EQ(platform.Window()->Parent(), 0x2Bu);
 }
@@ -188,7 +187,7 @@ TEST_F(VSTEditorTest, AWindowDestroyedDuringADragEndsItAtTheNextIdleWithARelease
     window->Destroy();
     editor->idle();
     EXPECT_FALSE(editor->DragHoldsMutex());
-    EXPECT_EQ(host.depth, 0);
+    EXPECT_FALSE(host.lock.IsLocked());
     EXPECT_EQ(editor->GetMouseCaptureFrame(), nullptr);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "c1@20,15");
@@ -212,7 +211,7 @@ TEST_F(VSTEditorTest, ACloseOnAnotherThreadWaitsForTheDragsEntryThenEndsTheDragW
       editor->close();
       closed.store(true);
     });
-    while (host.waiting.load() == 0) std::this_thread::yield();
+    while (host.lock.Waiting() == 0) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(closed.load());
   };
@@ -220,7 +219,7 @@ TEST_F(VSTEditorTest, ACloseOnAnotherThreadWaitsForTheDragsEntryThenEndsTheDragW
   closer.join();
   EXPECT_TRUE(closed.load());
   EXPECT_FALSE(editor->IsOpen());
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_EQ(log, (std::vector<std::string>{"c1@20,15"}));
 }
 
@@ -241,10 +240,10 @@ TEST_F(VSTEditorTest, IdlesOnAnyThreadCarryADragOnAfterThePressingThreadEndedAnd
   std::thread([&] { editor->idle(); }).join();
   EXPECT_EQ(log.back(), "c1@20,20");
   EXPECT_FALSE(editor->DragHoldsMutex());
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   std::thread([&] {  // free for anyone
-    EXPECT_TRUE(host.LockMutex(true));
-    host.UnlockMutex();
+    EXPECT_TRUE(host.lock.TryLock());
+    host.lock.Unlock();
   })
       .join();
 }
@@ -261,12 +260,12 @@ TEST_F(VSTEditorTest, LosingTheActivationEndsADragAndRegainingItActivatesTheEdit
   EXPECT_EQ(log, (std::vector<std::string>{"c1@0,0"}));
   editor->idle();
   EXPECT_FALSE(editor->DragHoldsMutex());
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   editor->HandleActivate();
   EXPECT_TRUE(editor->IsActive());
   editor->close();
   editor->HandleDeactivate();  // closed: nothing
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 }
 
 TEST_F(VSTEditorTest, DoubleClicksAreTwoPressesUnderFifteenTicksAndFourPixelsApart) {
@@ -298,7 +297,7 @@ TEST_F(VSTEditorTest, WhileAModalFrameIsShownEveryPressGoesToIt) {
   editor->idle();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "p0@-50,-30");
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
 }
 
 TEST_F(VSTEditorTest, AFailedOpenAnswersZeroAndLeavesNothingBehind) {
@@ -308,7 +307,7 @@ TEST_F(VSTEditorTest, AFailedOpenAnswersZeroAndLeavesNothingBehind) {
   EXPECT_FALSE(editor->IsOpen());
   EXPECT_EQ(editor->GetRootFrame(), nullptr);
   EXPECT_EQ(editor->GetWindowContext(), nullptr);
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   editor->idle();  // idles of an editor that is not open do nothing
   EXPECT_TRUE(editor->open(reinterpret_cast<void*>(0x2A)));
 
@@ -482,13 +481,13 @@ TEST_F(VSTEditorTest, ADialogAnswerLoadsWithoutWaitingForAnotherProcessThatHolds
 TEST_F(VSTEditorTest, AFrameDestroyedDuringItsDragLeavesNoCaptureAndItsReleaseFreesTheLock) {
   window->Press(20, 20);
   editor->idle();
-  ASSERT_EQ(host.depth, 1);
+  ASSERT_TRUE(host.lock.IsLocked());
   delete capturing;
   EXPECT_EQ(editor->GetMouseCaptureFrame(), nullptr);
   EXPECT_EQ(editor->GetWindow()->GetMouseCapturer(), nullptr);
   window->Release(20, 20);
   editor->idle();
-  EXPECT_EQ(host.depth, 0);
+  EXPECT_FALSE(host.lock.IsLocked());
   EXPECT_FALSE(editor->DragHoldsMutex());
 }
 

@@ -8,8 +8,8 @@
 
 #include "analyser/engine/Korvane.h"
 #include "framework/core/DefaultSettings.h"
+#include "framework/core/InstanceLock.h"
 #include "framework/services/InstanceMutexCheck.h"
-#include "platform/PlatformMutex.h"
 #include "platform/WindowEvent.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/StubPlatform.h"
@@ -17,11 +17,11 @@
 #include "toolkit/editor/VSTEditor.h"
 
 // A host whose default settings are the real files in the default settings folder, and whose
-// instance mutex is the editor host's.
+// instance lock is the editor host's.
 class DefaultSettingsPlatform : public StubPlatform {
  public:
-  explicit DefaultSettingsPlatform(const PlatformMutex& instanceMutex) : mMutex(instanceMutex) {}
-  bool HoldsInstanceMutex() const override { return mMutex.HeldByCaller(); }
+  explicit DefaultSettingsPlatform(const InstanceLock& instanceLock) : mLock(instanceLock) {}
+  bool HoldsInstanceMutex() const override { return mLock.HeldByCaller(); }
   bool LoadDefaultSettings(const std::string& name, std::string& text) override {
     return ReadDefaultSettingsFile(name, text);
   }
@@ -30,19 +30,13 @@ class DefaultSettingsPlatform : public StubPlatform {
   }
 
  private:
-  const PlatformMutex& mMutex;
+  const InstanceLock& mLock;
 };
 
-// What a host does around its own calls into the plug-in: holds the instance mutex.
-class HostCall {
+// What a host does around its own calls into the plug-in: holds the instance lock.
+class HostCall : InstanceLock::Scope {
  public:
-  explicit HostCall(FakeEditorHost& host) : mHost(host) { mHost.LockMutex(false); }
-  ~HostCall() { mHost.UnlockMutex(); }
-  HostCall(const HostCall&) = delete;
-  HostCall& operator=(const HostCall&) = delete;
-
- private:
-  FakeEditorHost& mHost;
+  explicit HostCall(FakeEditorHost& host) : InstanceLock::Scope(host.lock) {}
 };
 
 // The analyser's whole editor opened by the VST editor on the headless platform: clicks go
@@ -75,7 +69,7 @@ struct HeadlessEditor {
   void Idle() { editor->idle(); }
 
   FakeEditorHost host;
-  DefaultSettingsPlatform pluginPlatform{*host.mutex};
+  DefaultSettingsPlatform pluginPlatform{host.lock};
   Korvane plugin{&pluginPlatform, IOConfig{2, 2}};
   HeadlessPlatform platform;
   std::unique_ptr<VSTEditor> editor;
