@@ -1,6 +1,8 @@
 #include "host/app/X11Display.h"
 
 #include "host/app/PluginWindowGeometry.h"
+#include "host/app/X11PanelStruts.h"
+#include "host/app/X11Properties.h"
 
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -30,48 +32,6 @@ xcb_connection_t* connect_to_display(int* screen_number = nullptr) {
   return connection;
 }
 
-xcb_atom_t intern(xcb_connection_t* connection, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
-// A property of 32-bit values (cardinals, windows, atoms); empty where it is not set.
-std::vector<uint32_t> values32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-  std::vector<uint32_t> values;
-  if (property == XCB_ATOM_NONE) return values;
-  const xcb_get_property_cookie_t cookie =
-      xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
-  if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
-    if (reply->format == 32) {
-      const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-      values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    std::free(reply);
-  }
-  return values;
-}
-
-int as_int(uint32_t value) { return static_cast<int32_t>(value); }
-
-// _NET_WM_STRUT_PARTIAL's twelve values, or _NET_WM_STRUT's four, whose spans are whole edges.
-bool read_strut(const std::vector<uint32_t>& v, const QSize& screen, Strut* strut) {
-  if (v.size() >= 12) {
-    *strut = Strut{as_int(v[0]), as_int(v[1]), as_int(v[2]), as_int(v[3]), as_int(v[4]),  as_int(v[5]),
-                   as_int(v[6]), as_int(v[7]), as_int(v[8]), as_int(v[9]), as_int(v[10]), as_int(v[11])};
-  } else if (v.size() >= 4) {
-    const int last_x = screen.width() - 1;
-    const int last_y = screen.height() - 1;
-    *strut = Strut{as_int(v[0]), as_int(v[1]), as_int(v[2]), as_int(v[3]), 0, last_y, 0, last_y, 0, last_x, 0,
-                   last_x};
-  } else {
-    return false;
-  }
-  return strut->left || strut->right || strut->top || strut->bottom;
-}
-
 }  // namespace
 
 std::string x_display_problem() {
@@ -88,8 +48,6 @@ struct X11Placement::Atoms {
   xcb_atom_t work_area = XCB_ATOM_NONE;
   xcb_atom_t current_desktop = XCB_ATOM_NONE;
   xcb_atom_t client_list = XCB_ATOM_NONE;
-  xcb_atom_t strut_partial = XCB_ATOM_NONE;
-  xcb_atom_t strut = XCB_ATOM_NONE;
   xcb_atom_t showing_desktop = XCB_ATOM_NONE;
   xcb_atom_t wm_state = XCB_ATOM_NONE;
   xcb_atom_t state = XCB_ATOM_NONE;
@@ -97,7 +55,24 @@ struct X11Placement::Atoms {
   xcb_atom_t skip_pager = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
   xcb_atom_t stays_on_top = XCB_ATOM_NONE;
+  X11PanelStruts::Atoms panels{};
 };
+
+namespace {
+
+// Every name's atom, all asked before any answer is read.
+template <size_t N>
+void intern(xcb_connection_t* connection, const char* const (&names)[N], xcb_atom_t* const (&atoms)[N]) {
+  xcb_intern_atom_cookie_t asked[N];
+  for (size_t i = 0; i < N; ++i) asked[i] = xcb_intern_atom(connection, 0, std::strlen(names[i]), names[i]);
+  for (size_t i = 0; i < N; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, asked[i], nullptr);
+    *atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+  }
+}
+
+}  // namespace
 
 X11Placement::X11Placement() = default;
 
@@ -115,18 +90,16 @@ bool X11Placement::connected() {
       for (int i = 0; i < screen_number_ && screens.rem; ++i) xcb_screen_next(&screens);
       atoms_ = std::make_unique<Atoms>();
       atoms_->root = screens.rem ? screens.data->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
-      atoms_->work_area = intern(connection_, "_NET_WORKAREA");
-      atoms_->current_desktop = intern(connection_, "_NET_CURRENT_DESKTOP");
-      atoms_->client_list = intern(connection_, "_NET_CLIENT_LIST");
-      atoms_->strut_partial = intern(connection_, "_NET_WM_STRUT_PARTIAL");
-      atoms_->strut = intern(connection_, "_NET_WM_STRUT");
-      atoms_->showing_desktop = intern(connection_, "_NET_SHOWING_DESKTOP");
-      atoms_->wm_state = intern(connection_, "WM_STATE");
-      atoms_->state = intern(connection_, "_NET_WM_STATE");
-      atoms_->skip_taskbar = intern(connection_, "_NET_WM_STATE_SKIP_TASKBAR");
-      atoms_->skip_pager = intern(connection_, "_NET_WM_STATE_SKIP_PAGER");
-      atoms_->above = intern(connection_, "_NET_WM_STATE_ABOVE");
-      atoms_->stays_on_top = intern(connection_, "_NET_WM_STATE_STAYS_ON_TOP");
+      Atoms& a = *atoms_;
+      intern(connection_,
+             {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST", "_NET_SHOWING_DESKTOP", "WM_STATE",
+              "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+              "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT",
+              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"},
+             {&a.work_area, &a.current_desktop, &a.client_list, &a.showing_desktop, &a.wm_state, &a.state,
+              &a.skip_taskbar, &a.skip_pager, &a.above, &a.stays_on_top, &a.panels.strut_partial,
+              &a.panels.strut, &a.panels.window_type, &a.panels.dock});
+      panels_ = std::make_unique<X11PanelStruts>(connection_, a.panels);
       // Panels and window managers say what they reserve in properties of the root and the docks.
       const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
       xcb_change_window_attributes(connection_, atoms_->root, XCB_CW_EVENT_MASK, events);
@@ -183,30 +156,27 @@ void X11Placement::update_size_hints(unsigned long window, const QRect& device) 
 QRect X11Placement::work_area(const QRect& monitor) {
   if (!connected()) return QRect();
   const xcb_window_t root = atoms_->root;
-  // The root's size follows the monitors; the connection's set-up tells it as it was at connect.
+  // One pass sends all its requests before it reads any answer. The root's size follows the
+  // monitors; the connection's set-up tells it as it was at connect.
+  const xcb_get_geometry_cookie_t geometry_asked = xcb_get_geometry(connection_, root);
+  const xcb_get_property_cookie_t clients_asked = ask_values32(connection_, root, atoms_->client_list);
+  const xcb_get_property_cookie_t areas_asked = ask_values32(connection_, root, atoms_->work_area);
+  const xcb_get_property_cookie_t desktop_asked = ask_values32(connection_, root, atoms_->current_desktop);
   QSize screen;
-  if (xcb_get_geometry_reply_t* geometry =
-          xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, root), nullptr)) {
+  if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection_, geometry_asked, nullptr)) {
     screen = QSize(geometry->width, geometry->height);
     std::free(geometry);
   }
-  std::vector<Strut> struts;
-  const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-  for (const uint32_t client : values32(connection_, root, atoms_->client_list)) {
-    // A panel that changes its struts later says so on its own window.
-    xcb_change_window_attributes(connection_, client, XCB_CW_EVENT_MASK, events);
-    Strut strut;
-    if (read_strut(values32(connection_, client, atoms_->strut_partial), screen, &strut) ||
-        read_strut(values32(connection_, client, atoms_->strut), screen, &strut))
-      struts.push_back(strut);
-  }
-  const std::vector<uint32_t> areas = values32(connection_, root, atoms_->work_area);
-  const std::vector<uint32_t> desktop = values32(connection_, root, atoms_->current_desktop);
+  const std::vector<uint32_t> clients = values32(connection_, clients_asked);
+  const std::vector<uint32_t> areas = values32(connection_, areas_asked);
+  const std::vector<uint32_t> desktop = values32(connection_, desktop_asked);
+  const std::vector<Strut> struts = panels_->of(clients, screen);
   QRect area;
   if (areas.size() >= 4) {
     size_t at = desktop.empty() ? 0 : 4 * static_cast<size_t>(desktop[0]);
     if (at + 4 > areas.size()) at = 0;
-    area = QRect(as_int(areas[at]), as_int(areas[at + 1]), as_int(areas[at + 2]), as_int(areas[at + 3]));
+    const auto at_int = [&areas](size_t i) { return static_cast<int>(static_cast<int32_t>(areas[i])); };
+    area = QRect(at_int(at), at_int(at + 1), at_int(at + 2), at_int(at + 3));
   }
   hand_on_waiting_changes();
   return monitor_work_area(monitor, screen, struts, area);
@@ -217,7 +187,10 @@ void X11Placement::watch(std::function<void()> changed) {
   changed_ = std::move(changed);
   notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-    if (changes_arrived(true) && changed_) changed_();
+    const bool changed = changes_arrived(true);
+    // A broken connection brings no more events, and its socket would stay readable.
+    if (xcb_connection_has_error(connection_)) notifier_->setEnabled(false);
+    if (changed && changed_) changed_();
   });
   hand_on_waiting_changes();
 }
@@ -229,10 +202,11 @@ bool X11Placement::changes_arrived(bool from_socket) {
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
       const xcb_atom_t a = notify->atom;
-      changed =
-          changed || (notify->window == atoms_->root
-                          ? a == atoms_->work_area || a == atoms_->current_desktop || a == atoms_->client_list
-                          : a == atoms_->strut_partial || a == atoms_->strut);
+      const bool moves =
+          notify->window == atoms_->root
+              ? a == atoms_->work_area || a == atoms_->current_desktop || a == atoms_->client_list
+              : panels_->changes(*notify);
+      changed = changed || moves;
     }
     std::free(event);
   }

@@ -18,6 +18,8 @@ struct xcb_connection_t;
 
 namespace tolvaran {
 
+class X11PanelStruts;
+
 // Empty when the X display that DISPLAY names accepts a connection; otherwise one line saying
 // which display could not be reached.
 std::string x_display_problem();
@@ -43,7 +45,8 @@ class X11Placement {
   QRect work_area(const QRect& monitor);
 
   // Calls changed, from the event loop, after each change of the work area, the current desktop,
-  // the list of windows or a window's struts, and after each one found waiting.
+  // the list of windows or a panel's struts, and after each one found waiting; until the
+  // connection breaks.
   void watch(std::function<void()> changed);
 
   // Asks for a top-level window that stays above others and has no task-bar or pager entries: on
@@ -79,6 +82,7 @@ class X11Placement {
   int screen_number_ = 0;
   bool connect_tried_ = false;
   std::unique_ptr<Atoms> atoms_{};
+  std::unique_ptr<X11PanelStruts> panels_{};
   std::function<void()> changed_{};
   std::unique_ptr<QSocketNotifier> notifier_{};
 };

@@ -181,39 +181,40 @@ TEST(PluginWindow, AStrutReachingPastTheMonitorsFarEdgeBelongsToAMonitorBeyond) 
     std::vector<Strut> struts;
     QRect want;
   };
-  const QRect top_primary(0, 0, 2560, 1440);
-  const QRect left_primary(0, 0, 2560, 1440);
+  const QSize stacked(2560, 2520), beside(4480, 1440);
+  const QRect upper(0, 0, 2560, 1440), lower(0, 1440, 1920, 1080);
+  // A 30 px panel on each monitor's edge; the other monitor's strip runs through the primary.
+  const Strut upper_top{0, 0, 30, 0, 0, 0, 0, 0, 0, 2559, 0, 0};
+  const Strut lower_top{0, 0, 1470, 0, 0, 0, 0, 0, 0, 1919, 0, 0};
+  const Strut own_left{30, 0, 0, 0, 0, 1439, 0, 0, 0, 0, 0, 0};
+  const Strut right_of_it_left{2590, 0, 0, 0, 360, 1439, 0, 0, 0, 0, 0, 0};
+  const Strut own_right{0, 30, 0, 0, 0, 0, 0, 1439, 0, 0, 0, 0};
+  const Strut left_of_it_right{0, 2590, 0, 0, 0, 0, 360, 1439, 0, 0, 0, 0};
+  const Strut own_bottom{0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 2559};
+  const Strut above_it_bottom{0, 0, 0, 1470, 0, 0, 0, 0, 0, 0, 0, 1919};
   const Case cases[] = {
-      {"stacked, top panels, the primary above",
-       {2560, 2520},
-       top_primary,
-       {{0, 0, 30, 0, 0, 0, 0, 0, 0, 2559, 0, 0}, {0, 0, 1470, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
-       {0, 30, 2560, 1410}},
+      {"stacked, top panels, the primary above", stacked, upper, {upper_top, lower_top}, {0, 30, 2560, 1410}},
       {"stacked, top panels, the lower monitor",
-       {2560, 2520},
-       {0, 1440, 1920, 1080},
-       {{0, 0, 30, 0, 0, 0, 0, 0, 0, 2559, 0, 0}, {0, 0, 1470, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
+       stacked,
+       lower,
+       {upper_top, lower_top},
        {0, 1470, 1920, 1050}},
-      {"side by side, left panels, the primary on the left",
-       {4480, 1440},
-       left_primary,
-       {{30, 0, 0, 0, 0, 1439, 0, 0, 0, 0, 0, 0}, {2590, 0, 0, 0, 360, 1439, 0, 0, 0, 0, 0, 0}},
+      {"beside, left panels, the primary left",
+       beside,
+       upper,
+       {own_left, right_of_it_left},
        {30, 0, 2530, 1440}},
-      {"side by side, right panels, the primary on the right",
-       {4480, 1440},
+      {"beside, right panels, the primary right",
+       beside,
        {1920, 0, 2560, 1440},
-       {{0, 30, 0, 0, 0, 0, 0, 1439, 0, 0, 0, 0}, {0, 2590, 0, 0, 0, 0, 360, 1439, 0, 0, 0, 0}},
+       {own_right, left_of_it_right},
        {1920, 0, 2530, 1440}},
       {"stacked, bottom panels, the primary below",
-       {2560, 2520},
+       stacked,
        {0, 1080, 2560, 1440},
-       {{0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 2559}, {0, 0, 0, 1470, 0, 0, 0, 0, 0, 0, 0, 1919}},
+       {own_bottom, above_it_bottom},
        {0, 1080, 2560, 1410}},
-      {"only the other monitor's panel",
-       {2560, 2520},
-       top_primary,
-       {{0, 0, 1470, 0, 0, 0, 0, 0, 0, 1919, 0, 0}},
-       top_primary},
+      {"only the other monitor's panel", stacked, upper, {lower_top}, upper},
   };
   for (const Case& c : cases)
     EXPECT_EQ(monitor_work_area(c.monitor, c.screen, c.struts, {}), c.want) << c.name;

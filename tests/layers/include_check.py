@@ -40,13 +40,15 @@ LAYERS = {
     "bench": ["analyser/engine", "analyser/dsp", "toolkit/drawing", "analyser/editor/scope",
               "analyser/resources/BitmapInventory.h"],
     "fuzz": ["analyser/engine", "analyser/dsp"],
+    # The placement benchmark times Tolvaran's reading of the panels on a private X server.
+    "bench/PlacementBench.cpp": ["host"],
     # The settings-file fuzzer runs the analyser's editor on the headless platform.
     "fuzz/SettingsFileFuzzer.cpp": ["analyser/editor"],
 }
 # Any other file under tests/ takes the rule of the folder it mirrors (tests/framework/core: framework),
 # and every file under tests/, bench/ and fuzz/ may also include the tests/ twins of the folders it
 # reaches and these shared test folders.
-SHARED_TEST_FOLDERS = ["tests/support", "tests/vsthost", "tests/plugins/recorder"]
+SHARED_TEST_FOLDERS = ["tests/support", "tests/vsthost", "tests/plugins/recorder", "tests/platform/XvfbServer.h"]
 # Tests of these folders' parts take the rule of the whole folder: a frame or a control is tested
 # inside an editor root.
 TESTED_WHOLE = ["toolkit"]

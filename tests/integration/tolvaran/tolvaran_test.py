@@ -550,17 +550,22 @@ class TolvaranTest(unittest.TestCase):
         process.terminate()
         self.assertEqual(process.wait(3), 0)
 
-    def check_two_monitors(self, wm):
-        """Two monitors of different sizes, a tint2 panel on each: the window keeps to the primary
-        monitor's own corners while the panels, the primary monitor and the monitors change."""
+    def two_monitors(self, wm, name, **layout):
+        """Xorg with two monitors laid out as start_two_monitors takes it, wm, tint2 with a top
+        panel on each monitor and Tolvaran: (desktop, tint2, Tolvaran, path of the artefacts)."""
         d = Desktop(OPTIONS.tolvaran, OPTIONS.recorder)
         self.addCleanup(d.close)
-        d.start_two_monitors()
+        d.start_two_monitors(**layout)
         d.start_wm(wm)
         panel = d.start_tint2(panels=2)
         process = self.start(d)
         os.makedirs(OPTIONS.artefacts, exist_ok=True)
-        shots = os.path.join(OPTIONS.artefacts, "tolvaran-two-monitors-%s" % wm)
+        return d, panel, process, os.path.join(OPTIONS.artefacts, name)
+
+    def check_two_monitors(self, wm):
+        """Two monitors of different sizes, a tint2 panel on each: the window keeps to the primary
+        monitor's own corners while the panels, the primary monitor and the monitors change."""
+        d, panel, process, shots = self.two_monitors(wm, "tolvaran-two-monitors-%s" % wm)
         report = []
         # The primary monitor DUMMY0 spans x 1920 to 4480 from y 0; DUMMY1 x 0 to 1920 from y 360.
         primary, other = (1920, 0, 4480), (0, 360, 1920)
@@ -604,14 +609,8 @@ class TolvaranTest(unittest.TestCase):
         from the screen's edge, runs through the primary, and the window asks for the primary's own
         corner at each step. openbox and metacity keep every ordinary window out of the whole strip
         of the lower panel's strut, so there they move it away from the top-left corner themselves."""
-        d = Desktop(OPTIONS.tolvaran, OPTIONS.recorder)
-        self.addCleanup(d.close)
-        d.start_two_monitors(size=(4480, 2520), primary=(0, 0), other=(0, 1440))
-        d.start_wm(wm)
-        panel = d.start_tint2(panels=2)
-        process = self.start(d)
-        os.makedirs(OPTIONS.artefacts, exist_ok=True)
-        shots = os.path.join(OPTIONS.artefacts, "tolvaran-other-monitors-strut-%s" % wm)
+        d, panel, process, shots = self.two_monitors(wm, "tolvaran-other-monitors-strut-%s" % wm,
+                                                     size=(4480, 2520), primary=(0, 0), other=(0, 1440))
         report = []
 
         def check(case, corner, left, top, moved_by_the_wm=False):
