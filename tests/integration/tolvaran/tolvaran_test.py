@@ -513,6 +513,9 @@ class TolvaranTest(unittest.TestCase):
             report.append("%s: %s" % (case, "hidden" if hidden else "stays shown"))
             self.choose(d, LEFT if corner == "left" else RIGHT)
             self.assertTrue(wait_for(lambda: d.viewable(window_id), 5), "%s: shown again" % case)
+            if hiding == "show desktop" and hidden:
+                # Leaving the mode brings back what it hid, as a panel's button does.
+                self.assertTrue(wait_for(lambda: d.viewable(other_id), 3), "%s: the other program is back" % case)
             self.wait_placed(d, self.at(corner, 0, TINT2_HEIGHT, 1920), case)
             self.assertNotEqual(d.focus(), window_id, "%s: the window takes no focus" % case)
             self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-"), corner)), 1,
