@@ -2,10 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "framework/metering/Decibels.h"
 
 using namespace phasescope;
+
+namespace {
+
+// Every sample zero, of either sign; the plain reduction vectorises.
+bool AllZero(const float* samples, std::int32_t count) {
+  std::uint32_t bits = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &samples[i], sizeof b);
+    bits |= b & 0x7FFFFFFFu;
+  }
+  return bits == 0;
+}
+
+}  // namespace
 
 PhaseScopeModel::PhaseScopeModel(std::int32_t width, std::int32_t height)
     : mWidth(width),
@@ -25,6 +41,7 @@ void PhaseScopeModel::Clear() {
   mFilled = 0;
   mBinHold.fill(-1.0f);
   mBinSum.fill(0.0f);
+  ++mBinChanges;
 }
 
 std::int32_t PhaseScopeModel::GetLayerCount(std::int32_t decay) const {
@@ -53,34 +70,42 @@ void PhaseScopeModel::Advance(const ScopeSettings& settings, const float* left, 
   mBinSum.fill(1.0e-6f);
   if (!settings.enabled) return;
   const std::int32_t count = PointsPerLayer(settings.density);
-  TakeSamples(settings, left, right, count);
-  NewLayer();
-  if (mDrawMode == kXYLines || mDrawMode == kXYPoints) {
-    MakeXYLayer(count);
-    CountSameLayers(count);
-    return;
+  const LayerSource source{mDrawMode, mCentred, count, TakeSamples(settings, left, right, count)};
+  const bool xy = mDrawMode == kXYLines || mDrawMode == kXYPoints;
+  // Once every layer is the silence this tick holds, another one would change nothing.
+  const bool repeat =
+      source.silent && source == mNewest && mFilled == kMaxLayers && mSameLayers >= std::uint32_t(kMaxLayers);
+  if (!repeat) {
+    NewLayer();
+    if (xy)
+      MakeXYLayer(count);
+    else
+      MakePolarLayer(count);
+    CountSameLayers(source);
   }
-  MakePolarLayer(count);
-  CountSameLayers(count);
-  if (mDrawMode != kPolarPoints) AccumulateBins(settings, count);
+  // Silence adds nothing to the bins, which still fall.
+  if (!xy && mDrawMode != kPolarPoints) AccumulateBins(settings, repeat ? 0 : count);
 }
 
-void PhaseScopeModel::CountSameLayers(std::int32_t count) {
+void PhaseScopeModel::CountSameLayers(const LayerSource& source) {
+  const std::int32_t count = source.count;
   const std::int32_t* xs = mXs[Slot(0)].data();
   const std::int32_t* ys = mYs[Slot(0)].data();
-  const bool same = count == mNewestCount && std::equal(xs, xs + count, mXs[Slot(1)].data()) &&
+  const bool same = count == mNewest.count && std::equal(xs, xs + count, mXs[Slot(1)].data()) &&
                     std::equal(ys, ys + count, mYs[Slot(1)].data());
-  mNewestCount = count;
+  mNewest = source;
   if (!same)
     mSameLayers = 1;
   else if (mSameLayers < UINT32_MAX)
     ++mSameLayers;
 }
 
-void PhaseScopeModel::TakeSamples(const ScopeSettings& settings, const float* left, const float* right,
+bool PhaseScopeModel::TakeSamples(const ScopeSettings& settings, const float* left, const float* right,
                                   std::int32_t count) {
+  // Silence stays silence whatever the gain, and the automatic gain leaves it alone.
+  const bool silent = AllZero(left, count) && AllZero(right, count);
   float gain = 1.0f;
-  if (settings.autoGain) {
+  if (settings.autoGain && !silent) {
     float peak = 0.0f;
     for (std::int32_t i = 0; i < count; ++i) {
       if (std::isfinite(left[i])) peak = std::max(peak, std::fabs(left[i]));
@@ -88,11 +113,16 @@ void PhaseScopeModel::TakeSamples(const ScopeSettings& settings, const float* le
     }
     // A subnormal peak would give an infinite gain.
     if (peak > 0.0f && std::isfinite(1.0f / peak)) gain = 1.0f / peak;
-  } else {
+  } else if (!settings.autoGain) {
     gain = static_cast<float>(DbToLinear(settings.gainDb));
     if (!std::isfinite(gain)) gain = 1.0f;
   }
   mLastGain = gain;
+  if (silent) {
+    std::fill_n(mLeft.begin(), count, 0.0f);
+    std::fill_n(mRight.begin(), count, 0.0f);
+    return true;
+  }
   auto take = [gain](float x) {
     const float y = gain == 1.0f ? x : x * gain;
     return std::isfinite(y) ? y : 0.0f;
@@ -101,6 +131,7 @@ void PhaseScopeModel::TakeSamples(const ScopeSettings& settings, const float* le
     mLeft[i] = take(left[i]);
     mRight[i] = take(right[i]);
   }
+  return false;
 }
 
 void PhaseScopeModel::NewLayer() {
@@ -129,6 +160,14 @@ void PhaseScopeModel::MakePolarLayer(std::int32_t count) {
     const float r = std::clamp(mRight[i], -1.0f, 1.0f);
     mLeft[i] = l;
     mRight[i] = r;
+    // A sample like the one before lands where it did: silence costs no trigonometry.
+    if (i > 0 && l == mLeft[i - 1] && r == mRight[i - 1]) {
+      mMagnitudes[i] = mMagnitudes[i - 1];
+      mRatios[i] = mRatios[i - 1];
+      xs[i] = xs[i - 1];
+      ys[i] = ys[i - 1];
+      continue;
+    }
     mMagnitudes[i] = std::max(std::fabs(l), std::fabs(r));
     mRatios[i] = Ratio(l, r);
     const float a = Fold(Angle(mRatios[i]));
@@ -143,24 +182,27 @@ void PhaseScopeModel::AccumulateBins(const ScopeSettings& settings, std::int32_t
   const float release = static_cast<float>(SmoothingCoefficient(Effective(settings.decay) * 0.2, 15.0));
   float largest = 0.0f;
   for (std::int32_t i = 0; i < count; ++i) {
+    const float m = mMagnitudes[i];
+    if (!(m > 0.0f)) continue;
     const float unfolded = Angle(mRatios[i]);
     const float a = Fold(unfolded);
     const float weight = a != unfolded ? 0.5f : 1.0f;
     const std::int32_t b = std::clamp<std::int32_t>(std::int32_t(a * float(bins) / k2Pi) % bins, 0, bins - 1);
-    const float m = mMagnitudes[i];
-    if (m > 0.0f) {
-      if (mBinSum[b] < 0.0f) mBinSum[b] = 0.0f;
-      mBinSum[b] += weight * m;
-      largest = std::max(largest, mBinSum[b]);
-    }
+    if (mBinSum[b] < 0.0f) mBinSum[b] = 0.0f;
+    mBinSum[b] += weight * m;
+    largest = std::max(largest, mBinSum[b]);
   }
   const float scale = largest > 0.0f ? 1.0f / largest : 1.0f;
+  bool changed = false;
   for (std::int32_t b = 0; b < bins; ++b) {
     if (!(mBinSum[b] > 0.0f)) continue;
     const float sum = mBinSum[b] * scale;
+    const float before = mBinHold[b];
     if (sum > mBinHold[b])
       mBinHold[b] = sum;
     else
       mBinHold[b] += (sum - mBinHold[b]) * release;
+    changed = changed || mBinHold[b] != before;
   }
+  if (changed) ++mBinChanges;
 }

@@ -62,18 +62,33 @@ class PhaseScopeModel {
   // How many of the newest layers in a row hold the same points (saturating), so that what shows
   // them can tell when new layers change nothing.
   std::uint32_t GetSameLayers() const { return mSameLayers; }
+  // Counts the ticks and clears that changed the held bins, so that what traces them can tell.
+  std::uint32_t GetBinChanges() const { return mBinChanges; }
 
  private:
   std::int32_t Slot(std::int32_t layer) const { return (mHead + layer) % phasescope::kMaxLayers; }
+  // What a layer was made of: a layer of silence is the same whenever these are.
+  struct LayerSource {
+    DrawMode mode{kPolarLines};
+    bool centred{false};
+    std::int32_t count{0};
+    bool silent{false};
+    bool operator==(const LayerSource& o) const {
+      return mode == o.mode && centred == o.centred && count == o.count && silent == o.silent;
+    }
+  };
+
   // Copies the first `count` samples with the gain applied; nothing that is not finite survives.
-  void TakeSamples(const ScopeSettings& settings, const float* left, const float* right, std::int32_t count);
+  // True when the input was silent.
+  bool TakeSamples(const ScopeSettings& settings, const float* left, const float* right, std::int32_t count);
   void NewLayer();
   void MakeXYLayer(std::int32_t count);
   // The polar dots of the new layer, and the samples clamped to full scale.
   void MakePolarLayer(std::int32_t count);
+  // The first `count` dots of the newest layer into the bins, and the held bins toward them.
   void AccumulateBins(const ScopeSettings& settings, std::int32_t count);
-  // After a new layer of `count` points: whether it repeats the one before.
-  void CountSameLayers(std::int32_t count);
+  // After a new layer: whether it repeats the one before.
+  void CountSameLayers(const LayerSource& source);
 
   std::int32_t mWidth{0};
   std::int32_t mHeight{0};
@@ -92,5 +107,6 @@ class PhaseScopeModel {
   float mLastGain{1.0f};
   std::uint32_t mLayersMade{0};
   std::uint32_t mSameLayers{0};
-  std::int32_t mNewestCount{0};  // points of the newest layer
+  LayerSource mNewest{};
+  std::uint32_t mBinChanges{0};
 };

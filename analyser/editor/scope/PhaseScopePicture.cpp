@@ -10,10 +10,14 @@ bool PhaseScopePicture::Take(const PhaseScopeModel& model, const ScopeLook& look
   const std::int32_t layers = model.GetLayerCount(now.decay);
   const std::uint32_t made = model.GetLayersMade();
   if (now.mode == PhaseScopeModel::kPolarRays || now.mode == PhaseScopeModel::kPolarLines) {
-    const std::int32_t next = 1 - mTraced;
-    mOutlines[next].Trace(model, now.bins);
-    changed = changed || !(mOutlines[next] == mOutlines[mTraced]);
-    mTraced = next;
+    // The path follows the look and the held bins only.
+    if (restyled || model.GetBinChanges() != mBinChanges) {
+      const std::int32_t next = 1 - mTraced;
+      mOutlines[next].Trace(model, now.bins);
+      changed = changed || !(mOutlines[next] == mOutlines[mTraced]);
+      mTraced = next;
+      mBinChanges = model.GetBinChanges();
+    }
   } else {
     // Shown before and now are the newest of the layers that repeat one another: each paints
     // that one layer in the newest colour.

@@ -47,8 +47,9 @@ class PhaseScopePicture {
   bool mKnown{false};
   Look mLook{};
   std::uint32_t mLookChanges{0};
-  std::int32_t mLayers{0};  // shown
-  std::uint32_t mMade{0};   // the model's count of layers made
+  std::int32_t mLayers{0};       // shown
+  std::uint32_t mMade{0};        // the model's count of layers made
+  std::uint32_t mBinChanges{0};  // the model's, when last traced
   std::array<PhaseScopeOutline, 2> mOutlines{};
   std::int32_t mTraced{0};  // the outline of the last take; the other one is the one before
 };
