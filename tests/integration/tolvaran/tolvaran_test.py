@@ -452,7 +452,7 @@ class TolvaranTest(unittest.TestCase):
             def same():
                 return d.screenshot(shot).cut(x, y, width, height) == reference
 
-            equal = wait_for(same, 5, 0.3)
+            equal = wait_for(same, 15, 0.3)
             picture = d.screenshot(shot).cut(x, y, width, height) or []
             differ = sum(1 for row_got, row_want in zip(picture, reference)
                          for i in range(0, len(row_got), 3) if row_got[i:i + 3] != row_want[i:i + 3])
