@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/app/TvTrayMenu.h"
+#include "host/app/X11Display.h"
 
 #include <QSystemTrayIcon>
 
@@ -24,7 +25,13 @@ class TvTrayWidget : public QSystemTrayIcon {
   void tray_double_click(QSystemTrayIcon::ActivationReason reason);
 
  private:
+  // metacity ends "show desktop" when any window maps, this menu too, by minimizing the windows
+  // the mode hid: then no corner entry could bring them back. The menu leaves the mode first, as a
+  // panel's own button does, which shows them again.
+  void leave_showing_desktop_first();
+
   std::unique_ptr<TvTrayMenu> menu_{};
+  X11Placement placement_{};
 };
 
 }  // namespace tolvaran

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -55,6 +56,8 @@ struct X11Placement::Atoms {
   xcb_atom_t skip_pager = XCB_ATOM_NONE;
   xcb_atom_t above = XCB_ATOM_NONE;
   xcb_atom_t stays_on_top = XCB_ATOM_NONE;
+  xcb_atom_t supporting_wm_check = XCB_ATOM_NONE;
+  xcb_atom_t wm_name = XCB_ATOM_NONE;
   X11PanelStruts::Atoms panels{};
 };
 
@@ -95,10 +98,10 @@ bool X11Placement::connected() {
              {"_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_CLIENT_LIST", "_NET_SHOWING_DESKTOP", "WM_STATE",
               "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
               "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STAYS_ON_TOP", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT",
-              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK"},
+              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_SUPPORTING_WM_CHECK", "_NET_WM_NAME"},
              {&a.work_area, &a.current_desktop, &a.client_list, &a.showing_desktop, &a.wm_state, &a.state,
               &a.skip_taskbar, &a.skip_pager, &a.above, &a.stays_on_top, &a.panels.strut_partial,
-              &a.panels.strut, &a.panels.window_type, &a.panels.dock});
+              &a.panels.strut, &a.panels.window_type, &a.panels.dock, &a.supporting_wm_check, &a.wm_name});
       panels_ = std::make_unique<X11PanelStruts>(connection_, a.panels);
       // Panels and window managers say what they reserve in properties of the root and the docks.
       const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
@@ -250,7 +253,36 @@ bool X11Placement::leave_showing_desktop() {
   hand_on_waiting_changes();
   if (showing.empty() || showing[0] == 0) return false;
   ask_window_manager(atoms_->root, atoms_->showing_desktop, {0});
+  // A window mapped while the mode is still on would end it another way (metacity minimizes the
+  // windows the mode hid), so the window manager is given up to a quarter of a second.
+  constexpr int kTries = 50;
+  constexpr useconds_t kPause = 5000;
+  for (int i = 0; i < kTries; ++i) {
+    const std::vector<uint32_t> now = values32(connection_, atoms_->root, atoms_->showing_desktop);
+    if (now.empty() || now[0] == 0) break;
+    usleep(kPause);
+  }
+  hand_on_waiting_changes();
   return true;
+}
+
+std::string X11Placement::window_manager_name() {
+  if (!connected()) return std::string();
+  // The window manager names itself on the window the root's check property names.
+  const std::vector<uint32_t> check = values32(connection_, atoms_->root, atoms_->supporting_wm_check);
+  std::string name;
+  if (!check.empty()) {
+    const xcb_get_property_cookie_t asked =
+        xcb_get_property(connection_, 0, check[0], atoms_->wm_name, XCB_GET_PROPERTY_TYPE_ANY, 0, 64);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, asked, nullptr)) {
+      if (reply->format == 8)
+        name.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                    xcb_get_property_value_length(reply));
+      std::free(reply);
+    }
+  }
+  hand_on_waiting_changes();
+  return name;
 }
 
 void X11Placement::ask_window_manager(uint32_t window, uint32_t type, std::initializer_list<uint32_t> data) {

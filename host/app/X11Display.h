@@ -56,8 +56,11 @@ class X11Placement {
   void keep_on_top_off_task_bars(unsigned long window);
 
   // Asks the window manager to leave "show desktop" where it shows it, which shows again the
-  // windows it hid; false where it does not show the desktop.
+  // windows it hid, and waits a little for it; false where it does not show the desktop.
   bool leave_showing_desktop();
+
+  // The name the window manager gives itself; empty where none says.
+  std::string window_manager_name();
 
   // Whether the window and all its ancestors are mapped: false while minimized or hidden.
   bool viewable(unsigned long window);

@@ -105,13 +105,12 @@ void PixMapButton::Draw(DrawContext& context, const Rect&) {
   context.CopyFromWorld(*mWorld, source, Point{0, 0}, DrawContext::kResetColors);
 }
 
-void PixMapButton::SetDisabledImage(std::int32_t x, std::int32_t y) { mDisabledOrigin = Point{x, y}; }
+void PixMapButton::SetDisabledImage(Point origin) { mDisabledOrigin = origin; }
 
-void PixMapButton::SetHoverImage(std::int32_t originX, std::int32_t originY, std::int32_t stepX,
-                                 std::int32_t stepY) {
+void PixMapButton::SetHoverImage(Point origin, Point step) {
   mHoverEnabled = true;
-  mHoverOrigin = Point{originX, originY};
-  mHoverStep = Point{stepX, stepY};
+  mHoverOrigin = origin;
+  mHoverStep = step;
   EnableHoverMoves();
 }
 

@@ -19,9 +19,11 @@ class PixMapButton : public GraphicControl {
   void Draw(DrawContext& context, const Rect& area) override;
 
   void SetPixMap(const OGWorld* world) { mWorld = world; }
-  void SetDisabledImage(std::int32_t x, std::int32_t y);
-  // A second strip, shown while a modifier this button accepts is held over it.
-  void SetHoverImage(std::int32_t originX, std::int32_t originY, std::int32_t stepX, std::int32_t stepY);
+  // The top-left of the image shown while disabled, in the button's world.
+  void SetDisabledImage(Point origin);
+  // A second strip in the button's world, image i at origin + i * step, shown while a modifier this
+  // button accepts is held over it.
+  void SetHoverImage(Point origin, Point step);
 
   std::int32_t GetButtonType() const { return mButtonType; }
   // The index of the image Draw shows.

@@ -4,24 +4,23 @@
 
 #include "toolkit/drawing/OGWorld.h"
 
-PixMapDrawFrame::PixMapDrawFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                                 std::int32_t height, std::int32_t sourceX, std::int32_t sourceY,
-                                 const OGWorld* world, std::uint32_t flags, std::int32_t id)
-    : Frame(parent, x, y, width, height, flags, id), mWorld(world), mSourceX(sourceX), mSourceY(sourceY) {}
+PixMapDrawFrame::PixMapDrawFrame(Frame* parent, const Rect& bounds, const Sprite& image, std::uint32_t flags,
+                                 std::int32_t id)
+    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags, id),
+      mWorld(image.world),
+      mSource(image.origin) {}
 
 void PixMapDrawFrame::Draw(DrawContext& context, const Rect& area) {
   if (!mWorld) return;
-  const Rect source{mSourceX + std::max(area.left, 0), mSourceY + std::max(area.top, 0),
-                    mSourceX + std::min(area.right, GetWidth()),
-                    mSourceY + std::min(area.bottom, GetHeight())};
+  const Rect source{mSource.x + std::max(area.left, 0), mSource.y + std::max(area.top, 0),
+                    mSource.x + std::min(area.right, GetWidth()),
+                    mSource.y + std::min(area.bottom, GetHeight())};
   context.ResetColors();
   context.CopyFromWorld(*mWorld, source, Point{area.left, area.top}, DrawContext::kResetColors);
 }
 
-void PixMapDrawFrame::SetPixMap(const OGWorld* world, std::int32_t sourceX, std::int32_t sourceY,
-                                bool redraw) {
-  mWorld = world;
-  mSourceX = sourceX;
-  mSourceY = sourceY;
+void PixMapDrawFrame::SetPixMap(const Sprite& image, bool redraw) {
+  mWorld = image.world;
+  mSource = image.origin;
   if (redraw) Redraw();
 }

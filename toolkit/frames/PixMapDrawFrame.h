@@ -1,21 +1,22 @@
 #pragma once
 
+#include "toolkit/drawing/Sprite.h"
 #include "toolkit/frames/Frame.h"
 
-// Shows the rectangle of an image whose top-left is the source point.
+// Shows the frame-sized rectangle of an image whose top-left is the sprite's origin (one image: the
+// step is not used). Without a world it draws nothing.
 class PixMapDrawFrame : public Frame {
  public:
-  PixMapDrawFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                  std::int32_t sourceX, std::int32_t sourceY, const OGWorld* world, std::uint32_t flags,
-                  std::int32_t id);
+  // bounds: in the parent.
+  PixMapDrawFrame(Frame* parent, const Rect& bounds, const Sprite& image, std::uint32_t flags = 0,
+                  std::int32_t id = 0);
 
   void Draw(DrawContext& context, const Rect& area) override;
-  void SetPixMap(const OGWorld* world, std::int32_t sourceX, std::int32_t sourceY, bool redraw);
+  void SetPixMap(const Sprite& image, bool redraw);
 
   const OGWorld* GetPixMap() const { return mWorld; }
 
  private:
   const OGWorld* mWorld{nullptr};
-  std::int32_t mSourceX{0};
-  std::int32_t mSourceY{0};
+  Point mSource{};
 };

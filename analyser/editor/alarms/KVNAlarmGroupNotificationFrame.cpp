@@ -10,8 +10,7 @@
 KVNAlarmGroupNotificationFrame::KVNAlarmGroupNotificationFrame(Korvane* plugin, Frame* parent,
                                                                const Rect& bounds, const Sprite& cells,
                                                                std::string alarmName)
-    : PixMapDrawFrame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), cells.origin.x,
-                      cells.origin.y, cells.world, 0, 0),
+    : PixMapDrawFrame(parent, bounds, cells),
       MessageSubscriber<KVNAlarmGroupNotificationFrame>(plugin),
       mOrigin(cells.origin),
       mStep(cells.step),
@@ -27,11 +26,11 @@ KVNAlarmGroupNotificationFrame::~KVNAlarmGroupNotificationFrame() { StopSubscrip
 
 void KVNAlarmGroupNotificationFrame::SetStatePicture(std::int32_t cell) {
   mCell = ClampAlarmSeverity(cell);
-  SetPixMap(GetPixMap(), mOrigin.x + mCell * mStep.x, mOrigin.y + mCell * mStep.y, kRedraw);
+  SetPixMap(Sprite{GetPixMap(), CellOrigin()}, kRedraw);
 }
 
 void KVNAlarmGroupNotificationFrame::SetPictureWorld(const OGWorld* world) {
-  SetPixMap(world, mOrigin.x + mCell * mStep.x, mOrigin.y + mCell * mStep.y, kRedraw);
+  SetPixMap(Sprite{world, CellOrigin()}, kRedraw);
 }
 
 std::int32_t KVNAlarmGroupNotificationFrame::OnAlarmMessage(std::int32_t code) {

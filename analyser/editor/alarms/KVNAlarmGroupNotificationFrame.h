@@ -37,6 +37,8 @@ class KVNAlarmGroupNotificationFrame : public PixMapDrawFrame,
 
  private:
   std::int32_t OnAlarmMessage(std::int32_t code);
+  // Where the current cell's image lies in the world.
+  Point CellOrigin() const { return Point{mOrigin.x + mCell * mStep.x, mOrigin.y + mCell * mStep.y}; }
 
   Point mOrigin{};
   Point mStep{};

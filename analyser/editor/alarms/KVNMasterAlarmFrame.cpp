@@ -59,7 +59,7 @@ void KVNMasterAlarmNotificationFrame::Draw(DrawContext& context, const Rect&) {
 KVNMasterAlarmFrame::KVNMasterAlarmFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
                                          std::int32_t width, const std::vector<std::string>& alarmNames,
                                          std::int32_t height, std::int32_t leftInset, std::int32_t rightInset)
-    : PixMapDrawFrame(parent, x, y, width, height ? height : kStandardHeight, 0, 0, nullptr, 0, 0),
+    : PixMapDrawFrame(parent, RectFromOriginSize({x, y}, width, height ? height : kStandardHeight), Sprite{}),
       MessageSubscriber<KVNMasterAlarmFrame>(plugin),
       mSprites(GetRoot(), bitmaps::kSprites),
       mAlarmManager(&plugin->GetAlarmManager()) {

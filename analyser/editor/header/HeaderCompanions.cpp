@@ -56,7 +56,7 @@ HTWImportButton::HTWImportButton(Frame* parent, std::int32_t x, std::int32_t y, 
       mSprites(GetRoot(), bitmaps::kSprites) {
   SetPixMap(mSprites.Get());
   const Point disabled = LookOf(kind).disabled;
-  if (disabled.x >= 0) SetDisabledImage(disabled.x, disabled.y);
+  if (disabled.x >= 0) SetDisabledImage(disabled);
 }
 
 HTWCheckbox::HTWCheckbox(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t defaultValue,
@@ -65,5 +65,5 @@ HTWCheckbox::HTWCheckbox(Frame* parent, std::int32_t x, std::int32_t y, std::int
                     ControlOptions().Id(controlId).Value(defaultValue)),
       mSprites(GetRoot(), bitmaps::kSprites) {
   SetPixMap(mSprites.Get());
-  SetDisabledImage(kCheckbox.disabledX, kCheckbox.disabledY);
+  SetDisabledImage(DisabledOf(kCheckbox));
 }

@@ -40,12 +40,12 @@ std::string SettingsFileData(const std::string& settingsText) {
 KVNHeaderFrame::KVNHeaderFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
                                std::int32_t width, std::int32_t sourceX, std::int32_t sourceY,
                                std::int32_t bitmapId)
-    : PixMapDrawFrame(parent, x, y, width, kHeight, 0, 0, nullptr, 0, 0),
+    : PixMapDrawFrame(parent, RectFromOriginSize({x, y}, width, kHeight), Sprite{}),
       ControlContainer(plugin, 0),
       mPlugin(plugin),
       mBackground(GetRoot(), bitmapId),
       mSprites(GetRoot(), bitmaps::kSprites) {
-  SetPixMap(mBackground.Get(), sourceX, sourceY, kRedraw);
+  SetPixMap(Sprite{mBackground.Get(), {sourceX, sourceY}}, kRedraw);
   for (const StripButton& row : kButtons) {
     ActionButton* button = NewStripButton(this, row, mSprites.Get());
     button->SetModifierClicks(kTakeCtrlShift, kTakeCtrl, kTakeExtra, kTakeShift);

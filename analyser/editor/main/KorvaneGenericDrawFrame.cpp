@@ -6,6 +6,7 @@ KorvaneGenericDrawFrame::KorvaneGenericDrawFrame(Frame* parent, std::int32_t x, 
                                                  std::int32_t width, std::int32_t height,
                                                  std::int32_t sourceX, std::int32_t sourceY,
                                                  std::int32_t bitmapId)
-    : PixMapDrawFrame(parent, x, y, width, height, 0, 0, nullptr, 0, 0), mPicture(GetRoot(), bitmapId) {
-  SetPixMap(mPicture.Get(), sourceX, sourceY, kRedraw);
+    : PixMapDrawFrame(parent, RectFromOriginSize({x, y}, width, height), Sprite{}),
+      mPicture(GetRoot(), bitmapId) {
+  SetPixMap(Sprite{mPicture.Get(), {sourceX, sourceY}}, kRedraw);
 }

@@ -4,8 +4,9 @@
 
 KorvaneMainFrame::KorvaneMainFrame(Korvane* plugin, KorvaneEditorCommon*, Frame* parent, std::int32_t x,
                                    std::int32_t y)
-    : PixMapDrawFrame(parent, x, y, GetEditorLayoutSize().width, GetEditorLayoutSize().height, 0, 0, nullptr,
-                      0, 0),
+    : PixMapDrawFrame(parent,
+                      RectFromOriginSize({x, y}, GetEditorLayoutSize().width, GetEditorLayoutSize().height),
+                      Sprite{}),
       TimerClient<KorvaneMainFrame>(plugin, this),
       mAlarmManager(&plugin->GetAlarmManager()) {
   BuildEditorLayout(*plugin, this);

@@ -14,12 +14,12 @@ constexpr Point kScale{0, 26};
 
 KVNPhaseCorrelationMeterFrame::KVNPhaseCorrelationMeterFrame(Korvane* plugin, Frame* parent, std::int32_t x,
                                                              std::int32_t y)
-    : PixMapDrawFrame(parent, x, y, kWidth, kHeight, 0, 0, nullptr, kMeterFlags, 0),
+    : PixMapDrawFrame(parent, RectFromOriginSize({x, y}, kWidth, kHeight), Sprite{}, kMeterFlags),
       TimerClient<KVNPhaseCorrelationMeterFrame>(plugin, this),
       mPicture(GetRoot(), bitmaps::kMeterScales),
       mColours(static_cast<std::size_t>(kWidth * CorrelationGlow::kLevels)) {
   AttachToService(plugin->GetServiceList());
-  SetPixMap(mPicture.Get(), kTrack.x, kTrack.y, kNoRedraw);
+  SetPixMap(Sprite{mPicture.Get(), kTrack}, kNoRedraw);
   // Read from the image in memory, never from the window.
   OGWorld& scale = *mPicture.Get();
   for (std::int32_t i = 0; i < kWidth; ++i)

@@ -19,14 +19,15 @@ std::int32_t Or(std::int32_t value, std::int32_t fallback) { return value > 0 ? 
 
 KorvaneBalanceMeterFrame::KorvaneBalanceMeterFrame(Korvane* plugin, Frame* parent, std::int32_t x,
                                                    std::int32_t y, std::int32_t width, std::int32_t height)
-    : PixMapDrawFrame(parent, x, y, Or(width, kDefaultWidth), width > 0 ? height : kDefaultHeight, 0, 0,
-                      nullptr, kMeterFlags, 0),
+    : PixMapDrawFrame(
+          parent, RectFromOriginSize({x, y}, Or(width, kDefaultWidth), width > 0 ? height : kDefaultHeight),
+          Sprite{}, kMeterFlags),
       TimerClient<KorvaneBalanceMeterFrame>(plugin, this),
       mHistory(BalanceAnalysis::kHistoryLength, 0.0f),
       mPicture(GetRoot(), bitmaps::kMeterScales),
       mScale(GetWidth()) {
   AttachToService(plugin->GetServiceList());
-  SetPixMap(mPicture.Get(), kTrack.x, kTrack.y, kNoRedraw);
+  SetPixMap(Sprite{mPicture.Get(), kTrack}, kNoRedraw);
   ReadHistory();
   mTrails.fill(mMarks);
   // Read from the image in memory, never from the window.

@@ -96,13 +96,13 @@ std::int32_t WholeGain(float db) { return std::isfinite(db) ? static_cast<std::i
 
 KorvanePhaseAndBalanceMeterFrame::KorvanePhaseAndBalanceMeterFrame(Korvane* plugin, Frame* parent,
                                                                    std::int32_t x, std::int32_t y)
-    : PixMapDrawFrame(parent, x, y, kWidth, kHeight, 0, 0, nullptr, 0, 0),
+    : PixMapDrawFrame(parent, RectFromOriginSize({x, y}, kWidth, kHeight), Sprite{}),
       TimerClient<KorvanePhaseAndBalanceMeterFrame>(plugin, this),
       MessageSubscriber<KorvanePhaseAndBalanceMeterFrame>(plugin),
       ControlContainer(plugin, 0),
       mBackground(GetRoot(), bitmaps::kPanel),
       mSprites(GetRoot(), bitmaps::kSprites) {
-  SetPixMap(mBackground.Get(), 0, 0, kNoRedraw);
+  SetPixMap(Sprite{mBackground.Get(), {0, 0}}, kNoRedraw);
   mAlarmManager = &plugin->GetAlarmManager();
   mPhaseService = &plugin->GetServiceList().GetPhaseService();
   mBalanceService = &plugin->GetServiceList().GetBalanceService();

@@ -20,7 +20,7 @@ constexpr std::uint32_t kScopeFlags = Frame::kBuffered | Frame::kInert;
 KorvanePhaseFrame::KorvanePhaseFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
                                      std::int32_t width, std::int32_t height, std::int32_t backgroundId,
                                      std::int32_t sourceX, std::int32_t sourceY)
-    : PixMapDrawFrame(parent, x, y, width, height, 0, 0, nullptr, kScopeFlags, 0),
+    : PixMapDrawFrame(parent, RectFromOriginSize({x, y}, width, height), Sprite{}, kScopeFlags),
       TimerClient<KorvanePhaseFrame>(plugin, this),
       MessageSubscriber<KorvanePhaseFrame>(plugin),
       mMeterPicture(GetRoot(), bitmaps::kMeterScales),
@@ -30,7 +30,7 @@ KorvanePhaseFrame::KorvanePhaseFrame(Korvane* plugin, Frame* parent, std::int32_
       mSilence(kFrames, 0.0f),
       mEnableController(plugin, false, 0) {
   AttachToService(plugin->GetServiceList());
-  SetPixMap(mBackground.Get(), sourceX, sourceY, kNoRedraw);
+  SetPixMap(Sprite{mBackground.Get(), {sourceX, sourceY}}, kNoRedraw);
   mConfig = GetService()->GetPhaseConfig();
   // The first paint may come before the first tick.
   mModel.UpdateDrawMode(ReadSettings());

@@ -47,9 +47,9 @@ KVNValueIncDecFrame::KVNValueIncDecFrame(Frame* parent, std::int32_t x, std::int
   mText->SetAlignment(alignment, kNoRedraw);
   mText->SetHideWhenDisabled();
   mNext = NewStepperArrow(this, w + kPreviousWidth, kNext, &sprites);
-  mNext->SetDisabledImage(kNext.disabledX, kNext.disabledY);
+  mNext->SetDisabledImage(DisabledOf(kNext));
   mPrevious = NewStepperArrow(this, w, kPrevious, &sprites);
-  mPrevious->SetDisabledImage(kPrevious.disabledX, kPrevious.disabledY);
+  mPrevious->SetDisabledImage(DisabledOf(kPrevious));
   IncDecControlGroup::Create(GetRoot()->GetPluginServices(), mNext, mPrevious, nullptr);
 }
 

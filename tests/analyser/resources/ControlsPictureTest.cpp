@@ -32,7 +32,7 @@ TEST(ControlsPicture, PanelControls) {
   TestRoot root(399, 369);
   PixMapRef panel(&root, kPanel), sprites(&root, kSprites);
   Frame* top = root.GetRootFrame();
-  new PixMapDrawFrame(top, 0, 0, 399, 369, 0, 0, panel.Get(), 0, 1);
+  new PixMapDrawFrame(top, RectFromOriginSize({0, 0}, 399, 369), Sprite{panel.Get(), {0, 0}}, 0, 1);
   struct Slider {
     std::int32_t y, backgroundY, min, max, value;
     const char* text;
@@ -56,7 +56,7 @@ TEST(ControlsPicture, PanelControls) {
   gain->SetEnabled(false);
   auto* autoGain = new BooleanButton(top, RectFromOriginSize({284, 242}, 10, 10),
                                      Sprite{sprites.Get(), {1, 183}, {11, 0}}, ControlOptions().Value(1));
-  autoGain->SetDisabledImage(23, 183);
+  autoGain->SetDisabledImage(Point{23, 183});
   new BooleanButton(top, RectFromOriginSize({334, 242}, 10, 10), Sprite{sprites.Get(), {1, 183}, {11, 0}},
                     ControlOptions().Id(1));
   new BooleanButton(top, RectFromOriginSize({375, 125}, 11, 11), Sprite{sprites.Get(), {32, 241}, {12, 0}},

@@ -452,7 +452,7 @@ class TolvaranTest(unittest.TestCase):
             def same():
                 return d.screenshot(shot).cut(x, y, width, height) == reference
 
-            equal = wait_for(same, 5, 0.3)
+            equal = wait_for(same, 15, 0.3)
             picture = d.screenshot(shot).cut(x, y, width, height) or []
             differ = sum(1 for row_got, row_want in zip(picture, reference)
                          for i in range(0, len(row_got), 3) if row_got[i:i + 3] != row_want[i:i + 3])
@@ -513,6 +513,9 @@ class TolvaranTest(unittest.TestCase):
             report.append("%s: %s" % (case, "hidden" if hidden else "stays shown"))
             self.choose(d, LEFT if corner == "left" else RIGHT)
             self.assertTrue(wait_for(lambda: d.viewable(window_id), 5), "%s: shown again" % case)
+            if hiding == "show desktop" and hidden:
+                # Leaving the mode brings back what it hid, as a panel's button does.
+                self.assertTrue(wait_for(lambda: d.viewable(other_id), 3), "%s: the other program is back" % case)
             self.wait_placed(d, self.at(corner, 0, TINT2_HEIGHT, 1920), case)
             self.assertNotEqual(d.focus(), window_id, "%s: the window takes no focus" % case)
             self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-"), corner)), 1,

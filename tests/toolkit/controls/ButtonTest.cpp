@@ -216,7 +216,7 @@ TEST_F(ButtonFixture, AnEmptyRangeDisablesAndARangeWithRoomEnables) {
 
 TEST_F(ButtonFixture, DisabledImage) {
   auto* button = new BooleanButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1));
-  button->SetDisabledImage(50, 0);
+  button->SetDisabledImage(Point{50, 0});
   button->SetEnabled(false);
   EXPECT_EQ(Shown(button), CellColor(5));
 }
@@ -224,7 +224,7 @@ TEST_F(ButtonFixture, DisabledImage) {
 TEST_F(ButtonFixture, HoverStripWhileAnAcceptedModifierIsHeld) {
   // Normal strip cells 0 and 1, hover strip cells 2 and 3.
   auto* button = new BooleanButton(panel, kButtonRect, Cells(strip.get()), ControlOptions().Id(1));
-  button->SetHoverImage(20, 0, 10, 0);
+  button->SetHoverImage(Point{20, 0}, Point{10, 0});
   EXPECT_TRUE(button->GetFlags() & Frame::kHoverMoves);
   button->SetModifierClicks(false, true, false, false);
   auto hover = [&](Frame::MouseKind kind) { button->ProcessMouseEvent(Frame::MouseEvent{kind, 5, 5}); };

@@ -9,6 +9,7 @@
 #include "toolkit/editor/PixMapCache.h"
 #include "toolkit/editor/PixMapRef.h"
 #include "toolkit/frames/PixMapDrawFrame.h"
+#include "toolkit/frames/Redraw.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ TEST(PixMapCache, AnUnknownIdThrowsAndLeavesNoEntry) {
 TEST(PixMapCache, APixMapFrameShowsItsImageFromTheSourcePoint) {
   TestRoot root;
   PixMapRef image(&root, kTestBitmapId);
-  new PixMapDrawFrame(root.GetRootFrame(), 20, 30, 3, 2, 1, 1, image.Get(), 0, 1);
-  auto* empty = new PixMapDrawFrame(root.GetRootFrame(), 40, 30, 3, 2, 0, 0, nullptr, 0, 2);
+  new PixMapDrawFrame(root.GetRootFrame(), RectFromOriginSize({20, 30}, 3, 2), Sprite{image.Get(), {1, 1}}, 0,
+                      1);
+  auto* empty = new PixMapDrawFrame(root.GetRootFrame(), RectFromOriginSize({40, 30}, 3, 2), Sprite{}, 0, 2);
   root.Flush();
   for (std::int32_t y = 0; y < 2; ++y)
     for (std::int32_t x = 0; x < 3; ++x)
@@ -77,7 +79,7 @@ TEST(PixMapCache, APixMapFrameShowsItsImageFromTheSourcePoint) {
   EXPECT_EQ(root.WindowPixel(40, 30), 0u);
   {
     PluginUIRoot::DrawingScope scope(root, PluginUIRoot::kNoFlush);
-    empty->SetPixMap(image.Get(), 0, 0, true);
+    empty->SetPixMap(Sprite{image.Get(), {0, 0}}, kRedraw);
   }
   EXPECT_EQ(root.WindowPixel(40, 30), TestBitmapPixel(0, 0));
 }

@@ -25,10 +25,10 @@ struct EditorScene {
       background.FillRect(Rect{0, y, 399, y + 1});
     }
     Frame* top = root.GetRootFrame();
-    new PixMapDrawFrame(top, 0, 0, 399, 24, 0, 497, &background, 0, 1);
-    new PixMapDrawFrame(top, 0, 24, 399, 369, 0, 0, &background, 0, 2);
-    new PixMapDrawFrame(top, 0, 393, 399, 41, 0, 521, &background, 0, 3);
-    new PixMapDrawFrame(top, 0, 434, 399, 36, 0, 562, &background, 0, 4);
+    new PixMapDrawFrame(top, RectFromOriginSize({0, 0}, 399, 24), Sprite{&background, {0, 497}}, 0, 1);
+    new PixMapDrawFrame(top, RectFromOriginSize({0, 24}, 399, 369), Sprite{&background, {0, 0}}, 0, 2);
+    new PixMapDrawFrame(top, RectFromOriginSize({0, 393}, 399, 41), Sprite{&background, {0, 521}}, 0, 3);
+    new PixMapDrawFrame(top, RectFromOriginSize({0, 434}, 399, 36), Sprite{&background, {0, 562}}, 0, 4);
   }
   OGWorld background;
 };
