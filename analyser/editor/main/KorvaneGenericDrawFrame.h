@@ -9,9 +9,8 @@
 // shared through the editor root's cache for as long as the frame lives.
 class KorvaneGenericDrawFrame : public PixMapDrawFrame {
  public:
-  KorvaneGenericDrawFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                          std::int32_t height, std::int32_t sourceX, std::int32_t sourceY,
-                          std::int32_t bitmapId);
+  // bounds: in the parent; source: the top-left of the rectangle in the bitmap.
+  KorvaneGenericDrawFrame(Frame* parent, const Rect& bounds, std::int32_t bitmapId, Point source);
 
  private:
   PixMapRef mPicture;

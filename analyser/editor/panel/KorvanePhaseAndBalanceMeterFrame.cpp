@@ -141,8 +141,7 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
       new KorvaneBalanceMeterFrame(plugin, this, at.x, at.y);
       break;
     case Widget::kScope:
-      mScope = new KorvanePhaseFrame(plugin, this, at.x, at.y, row.size.width, row.size.height,
-                                     picture->bitmap, picture->x, picture->y);
+      mScope = new KorvanePhaseFrame(plugin, this, BoundsOf(row), picture->bitmap, OriginOf(*picture));
       break;
     case Widget::kLevelBar:
       (row.id == kMid ? mMidMeter : mSideMeter) = NewLevelBar(row);

@@ -17,20 +17,19 @@ namespace {
 constexpr std::uint32_t kScopeFlags = Frame::kBuffered | Frame::kInert;
 }  // namespace
 
-KorvanePhaseFrame::KorvanePhaseFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
-                                     std::int32_t width, std::int32_t height, std::int32_t backgroundId,
-                                     std::int32_t sourceX, std::int32_t sourceY)
-    : PixMapDrawFrame(parent, RectFromOriginSize({x, y}, width, height), Sprite{}, kScopeFlags),
+KorvanePhaseFrame::KorvanePhaseFrame(Korvane* plugin, Frame* parent, const Rect& bounds,
+                                     std::int32_t backgroundId, Point source)
+    : PixMapDrawFrame(parent, bounds, Sprite{}, kScopeFlags),
       TimerClient<KorvanePhaseFrame>(plugin, this),
       MessageSubscriber<KorvanePhaseFrame>(plugin),
       mMeterPicture(GetRoot(), bitmaps::kMeterScales),
       mBackground(GetRoot(), backgroundId),
-      mModel(width, height),
-      mPainter(width, height),
+      mModel(RectWidth(bounds), RectHeight(bounds)),
+      mPainter(RectWidth(bounds), RectHeight(bounds)),
       mSilence(kFrames, 0.0f),
       mEnableController(plugin, false, 0) {
   AttachToService(plugin->GetServiceList());
-  SetPixMap(Sprite{mBackground.Get(), {sourceX, sourceY}}, kNoRedraw);
+  SetPixMap(Sprite{mBackground.Get(), source}, kNoRedraw);
   mConfig = GetService()->GetPhaseConfig();
   // The first paint may come before the first tick.
   mModel.UpdateDrawMode(ReadSettings());

@@ -29,9 +29,9 @@ class KorvanePhaseFrame : public PixMapDrawFrame,
  public:
   static constexpr std::int32_t kTimerTicks = 4;
 
-  KorvanePhaseFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                    std::int32_t height, std::int32_t backgroundId, std::int32_t sourceX,
-                    std::int32_t sourceY);
+  // bounds: in the parent; the background is the frame-sized rectangle of that bitmap at source.
+  KorvanePhaseFrame(Korvane* plugin, Frame* parent, const Rect& bounds, std::int32_t backgroundId,
+                    Point source);
   ~KorvanePhaseFrame() override;
 
   void Draw(DrawContext& context, const Rect& area) override;

@@ -86,7 +86,8 @@ TEST(MainFrame, TheEditorCompanionListensOnThePluginsClass) {
 
 TEST(GenericDrawFrame, ShowsItsBitmapFromTheSourcePoint) {
   EditorFixture f;
-  new KorvaneGenericDrawFrame(f.root.GetRootFrame(), 10, 20, 30, 5, 233, 87, bitmaps::kMeterScales);
+  new KorvaneGenericDrawFrame(f.root.GetRootFrame(), RectFromOriginSize({10, 20}, 30, 5),
+                              bitmaps::kMeterScales, Point{233, 87});
   f.root.Flush();
   for (const auto& [x, y] : {std::pair{0, 0}, std::pair{29, 4}, std::pair{15, 2}})
     EXPECT_EQ(f.root.Pixel(10 + x, 20 + y), BitmapPixel(bitmaps::kMeterScales, 233 + x, 87 + y));

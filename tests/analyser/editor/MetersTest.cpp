@@ -71,7 +71,8 @@ TEST(BalanceScale, ColumnsOfBalances) {
 }
 
 struct MeterFixture : EditorFixture {
-  Frame* panel{new KorvaneGenericDrawFrame(root.GetRootFrame(), 0, 24, 399, 369, 0, 0, bitmaps::kPanel)};
+  Frame* panel{new KorvaneGenericDrawFrame(root.GetRootFrame(), RectFromOriginSize({0, 24}, 399, 369),
+                                           bitmaps::kPanel, Point{0, 0})};
   KVNPhaseCorrelationMeterFrame* correlation{new KVNPhaseCorrelationMeterFrame(&plugin, panel, 245, 39)};
   KorvaneBalanceMeterFrame* balance{new KorvaneBalanceMeterFrame(&plugin, panel, 14, 39)};
 
@@ -146,7 +147,8 @@ namespace {
 
 TEST(MeterFrames, KeepFlag0x200AndAreBuffered) {
   MeterFixture f;
-  auto* scope = new KorvanePhaseFrame(&f.plugin, f.panel, 9, 88, 200, 200, bitmaps::kPanel, 9, 88);
+  auto* scope = new KorvanePhaseFrame(&f.plugin, f.panel, RectFromOriginSize({9, 88}, 200, 200),
+                                      bitmaps::kPanel, Point{9, 88});
   for (const Frame* frame : {static_cast<const Frame*>(f.correlation), static_cast<const Frame*>(f.balance),
                              static_cast<const Frame*>(scope)})
     EXPECT_EQ(frame->GetFlags(), 0x300u);

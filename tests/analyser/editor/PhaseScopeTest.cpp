@@ -24,8 +24,10 @@ struct ScopeFixture : EditorFixture {
     Config().SetAutoGain(false, true);
     Config().SetGainDb(0.0f, true);
   }
-  Frame* panel{new KorvaneGenericDrawFrame(root.GetRootFrame(), 0, 24, 399, 369, 0, 0, bitmaps::kPanel)};
-  KorvanePhaseFrame* scope{new KorvanePhaseFrame(&plugin, panel, 9, 88, 200, 200, bitmaps::kPanel, 9, 88)};
+  Frame* panel{new KorvaneGenericDrawFrame(root.GetRootFrame(), RectFromOriginSize({0, 24}, 399, 369),
+                                           bitmaps::kPanel, Point{0, 0})};
+  KorvanePhaseFrame* scope{new KorvanePhaseFrame(&plugin, panel, RectFromOriginSize({9, 88}, 200, 200),
+                                                 bitmaps::kPanel, Point{9, 88})};
 
   void Tick() {
     scope->OnTimer();
@@ -217,8 +219,10 @@ TEST(PhaseScope, TheFirstPictureBeforeAnyTickIsOfTheConfiguredMode) {
     f.Config().SetPlotType(c.type, true);
     f.Config().SetXYPlotStyle(c.style == KVNPhaseConfig::xysLines, true);
     f.Config().SetPolarPlotStyle(c.style, true);
-    Frame* panel = new KorvaneGenericDrawFrame(f.root.GetRootFrame(), 0, 24, 399, 369, 0, 0, bitmaps::kPanel);
-    auto* scope = new KorvanePhaseFrame(&f.plugin, panel, 9, 88, 200, 200, bitmaps::kPanel, 9, 88);
+    Frame* panel = new KorvaneGenericDrawFrame(f.root.GetRootFrame(), RectFromOriginSize({0, 24}, 399, 369),
+                                               bitmaps::kPanel, Point{0, 0});
+    auto* scope = new KorvanePhaseFrame(&f.plugin, panel, RectFromOriginSize({9, 88}, 200, 200),
+                                        bitmaps::kPanel, Point{9, 88});
     EXPECT_EQ(scope->GetModel().GetDrawMode(), c.mode);
     f.root.Flush();
     // Only the lines outline silence on the rim.
