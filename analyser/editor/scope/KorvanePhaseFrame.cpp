@@ -26,7 +26,6 @@ KorvanePhaseFrame::KorvanePhaseFrame(Korvane* plugin, Frame* parent, const Rect&
       mBackground(GetRoot(), backgroundId),
       mModel(RectWidth(bounds), RectHeight(bounds)),
       mPainter(RectWidth(bounds), RectHeight(bounds)),
-      mSilence(kFrames, 0.0f),
       mEnableController(plugin, false, 0) {
   AttachToService(plugin->GetServiceList());
   SetPixMap(Sprite{mBackground.Get(), source}, kNoRedraw);
@@ -85,14 +84,14 @@ void KorvanePhaseFrame::OnTimer() {
   service->CollectReadyScopeBuffers(mReady);
   if (!settings.enabled) {
     for (ScopeBuffer* buffer : mReady) buffer->Release();
-    mModel.Advance(settings, mSilence.data(), mSilence.data());
+    mModel.Advance(settings, nullptr, nullptr);
   } else {
     ScopeBuffer* chosen = ChooseBuffer(settings.lowLevelGate);
     if (chosen) {
       mModel.Advance(settings, chosen->first, chosen->second);
       chosen->Release();
     } else {
-      mModel.Advance(settings, mSilence.data(), mSilence.data());
+      mModel.Advance(settings, nullptr, nullptr);
     }
   }
   mReady.clear();

@@ -60,7 +60,6 @@ class KorvanePhaseFrame : public PixMapDrawFrame,
   PhaseScopeModel mModel;
   PhaseScopePainter mPainter;
   PhaseScopePicture mPicture{};
-  std::vector<float> mSilence;
   std::vector<ScopeBuffer*> mReady;  // reserved for the whole pool: a tick allocates nothing
   BooleanController mEnableController;
 };

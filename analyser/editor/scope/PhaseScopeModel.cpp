@@ -107,7 +107,7 @@ void PhaseScopeModel::CountSameLayers(const LayerSource& source) {
 bool PhaseScopeModel::TakeSamples(const ScopeSettings& settings, const float* left, const float* right,
                                   std::int32_t count) {
   // Silence stays silence whatever the gain, and the automatic gain leaves it alone.
-  const bool silent = AllZero(left, count) && AllZero(right, count);
+  const bool silent = !left || !right || (AllZero(left, count) && AllZero(right, count));
   float gain = 1.0f;
   if (settings.autoGain && !silent) {
     float peak = 0.0f;

@@ -37,8 +37,9 @@ class PhaseScopeModel {
 
   // Forgets every layer and every held bin (density or decay changed).
   void Clear();
-  // One tick. left and right hold phasescope::kFrames samples each and are only read. While
-  // the settings say disabled only the draw mode follows them: the picture freezes.
+  // One tick. left and right hold phasescope::kFrames samples each and are only read; both null
+  // are a tick of silence, which then reads nothing. While the settings say disabled only the
+  // draw mode follows them: the picture freezes.
   void Advance(const ScopeSettings& settings, const float* left, const float* right);
   // The draw mode the settings ask for; other values keep the mode. Each tick takes it too.
   void UpdateDrawMode(const ScopeSettings& settings);
