@@ -1,6 +1,7 @@
 #include "platform/linux/XcbChildWindow.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -148,10 +149,10 @@ class XcbChildWindow final : public RoutedChildWindow {
   void PumpEvents(WindowEventSink& sink) override {
     // Reading writes nothing and every request is flushed where it is made, so a pump that finds
     // no event has nothing to write and needs no signal blocked: a quiet idle makes one read.
-    xcb_generic_event_t* event = IsAlive() ? xcb_poll_for_event(mConnection) : nullptr;
+    xcb_generic_event_t* event = IsAlive() ? NextEvent() : nullptr;
     if (!event && IsAlive() && !xcb_connection_has_error(mConnection)) return;
     BlockedSignal guard(SIGPIPE);
-    for (; event; event = xcb_poll_for_event(mConnection)) {
+    for (; event; event = NextEvent()) {
       Translate(event, sink);
       std::free(event);
     }
@@ -193,6 +194,14 @@ class XcbChildWindow final : public RoutedChildWindow {
   void CloseEditSurface(bool restoreFocus) override;
 
  private:
+  // An event xcb holds, else one from the socket; a look at the socket is lighter than a read
+  // that finds nothing.
+  xcb_generic_event_t* NextEvent() {
+    if (xcb_generic_event_t* queued = xcb_poll_for_queued_event(mConnection)) return queued;
+    pollfd socket{xcb_get_file_descriptor(mConnection), POLLIN, 0};
+    if (poll(&socket, 1, 0) == 0) return nullptr;
+    return xcb_poll_for_event(mConnection);
+  }
   void Translate(xcb_generic_event_t* event, WindowEventSink& sink);
   void TranslateKey(const xcb_key_press_event_t& press, WindowEventSink& sink);
   // Shows rects of buffer in target, a drawable of width x height.
