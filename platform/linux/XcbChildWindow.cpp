@@ -146,12 +146,14 @@ class XcbChildWindow final : public RoutedChildWindow {
   bool Create();
 
   void PumpEvents(WindowEventSink& sink) override {
+    // Reading writes nothing and every request is flushed where it is made, so a pump that finds
+    // no event has nothing to write and needs no signal blocked: a quiet idle makes one read.
+    xcb_generic_event_t* event = IsAlive() ? xcb_poll_for_event(mConnection) : nullptr;
+    if (!event && IsAlive() && !xcb_connection_has_error(mConnection)) return;
     BlockedSignal guard(SIGPIPE);
-    if (IsAlive()) {
-      while (xcb_generic_event_t* event = xcb_poll_for_event(mConnection)) {
-        Translate(event, sink);
-        std::free(event);
-      }
+    for (; event; event = xcb_poll_for_event(mConnection)) {
+      Translate(event, sink);
+      std::free(event);
     }
     if (xcb_connection_has_error(mConnection)) {
       MarkDead(&sink);

@@ -76,6 +76,10 @@ void PhaseScopeModel::Advance(const ScopeSettings& settings, const float* left, 
   const bool repeat =
       source.silent && source == mNewest && mFilled == kMaxLayers && mSameLayers >= std::uint32_t(kMaxLayers);
   if (!repeat) {
+    if (source.silent) {
+      std::fill_n(mLeft.begin(), count, 0.0f);
+      std::fill_n(mRight.begin(), count, 0.0f);
+    }
     NewLayer();
     if (xy)
       MakeXYLayer(count);
@@ -118,11 +122,7 @@ bool PhaseScopeModel::TakeSamples(const ScopeSettings& settings, const float* le
     if (!std::isfinite(gain)) gain = 1.0f;
   }
   mLastGain = gain;
-  if (silent) {
-    std::fill_n(mLeft.begin(), count, 0.0f);
-    std::fill_n(mRight.begin(), count, 0.0f);
-    return true;
-  }
+  if (silent) return true;
   auto take = [gain](float x) {
     const float y = gain == 1.0f ? x : x * gain;
     return std::isfinite(y) ? y : 0.0f;

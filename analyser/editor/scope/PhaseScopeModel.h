@@ -79,7 +79,7 @@ class PhaseScopeModel {
   };
 
   // Copies the first `count` samples with the gain applied; nothing that is not finite survives.
-  // True when the input was silent.
+  // True when the input was silent, and then copies nothing: only a new layer needs the zeros.
   bool TakeSamples(const ScopeSettings& settings, const float* left, const float* right, std::int32_t count);
   void NewLayer();
   void MakeXYLayer(std::int32_t count);
