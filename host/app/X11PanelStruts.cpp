@@ -36,28 +36,41 @@ std::vector<Strut> X11PanelStruts::of(const std::vector<uint32_t>& clients, cons
   std::unordered_map<xcb_window_t, Reserved> listed;
   std::vector<Asked> asked;
   for (const xcb_window_t client : clients) {
+    if (listed.count(client)) continue;
     const auto known = known_.find(client);
-    if (known != known_.end()) {
-      listed.insert(known_.extract(known));
-    } else if (!listed.count(client)) {
-      listed[client];
+    Reserved& reserved = listed[client];
+    if (known != known_.end()) reserved = std::move(known->second);
+    if (known == known_.end() || reserved.stale)
       asked.push_back(Asked{client, ask_values32(connection_, client, atoms_.strut_partial),
                             ask_values32(connection_, client, atoms_.strut),
                             ask_values32(connection_, client, atoms_.window_type)});
-    }
   }
   const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  std::vector<Asked> watched;
   for (const Asked& a : asked) {
     Reserved& reserved = listed[a.client];
     reserved.partial = values32(connection_, a.partial);
     reserved.whole = values32(connection_, a.whole);
+    reserved.stale = false;
     const std::vector<uint32_t> types = values32(connection_, a.type);
     const bool dock = std::find(types.begin(), types.end(), atoms_.dock) != types.end();
     // A panel that changes its struts later says so on its own window.
-    if (dock || !reserved.partial.empty() || !reserved.whole.empty())
+    if (!reserved.watched && (dock || !reserved.partial.empty() || !reserved.whole.empty())) {
       xcb_change_window_attributes(connection_, a.client, XCB_CW_EVENT_MASK, events);
+      reserved.watched = true;
+      watched.push_back(Asked{a.client,
+                              ask_values32(connection_, a.client, atoms_.strut_partial),
+                              ask_values32(connection_, a.client, atoms_.strut),
+                              {}});
+    }
   }
-  if (!asked.empty()) xcb_flush(connection_);
+  // A strut set between the first answer and the selection would tell nothing: a panel is read
+  // again once the server has its selection.
+  for (const Asked& a : watched) {
+    Reserved& reserved = listed[a.client];
+    reserved.partial = values32(connection_, a.partial);
+    reserved.whole = values32(connection_, a.whole);
+  }
   known_ = std::move(listed);
 
   std::vector<Strut> struts;
@@ -72,7 +85,8 @@ std::vector<Strut> X11PanelStruts::of(const std::vector<uint32_t>& clients, cons
 
 bool X11PanelStruts::changes(const xcb_property_notify_event_t& event) {
   if (event.atom != atoms_.strut_partial && event.atom != atoms_.strut) return false;
-  known_.erase(event.window);
+  const auto known = known_.find(event.window);
+  if (known != known_.end()) known->second.stale = true;
   return true;
 }
 

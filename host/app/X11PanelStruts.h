@@ -36,10 +36,13 @@ class X11PanelStruts {
   bool changes(const xcb_property_notify_event_t& event);
 
  private:
-  // _NET_WM_STRUT_PARTIAL's and _NET_WM_STRUT's values as the client last published them.
+  // _NET_WM_STRUT_PARTIAL's and _NET_WM_STRUT's values as the client last published them;
+  // whether its property changes are asked for, and whether it said they changed since.
   struct Reserved {
     std::vector<uint32_t> partial;
     std::vector<uint32_t> whole;
+    bool watched = false;
+    bool stale = false;
   };
 
   xcb_connection_t* connection_;
