@@ -746,31 +746,27 @@ class TolvaranTest(unittest.TestCase):
 
 
 
+def add_cases(name, check, values):
+    """One test method per value: name has a %s for the value, its dots written as underscores."""
+    for value in values:
+        setattr(TolvaranTest, name % value.replace(".", "_"), lambda self, v=value: getattr(self, check)(v))
+
+
+WINDOW_MANAGERS = ("openbox", "metacity", "xfwm4")
 # Window managers and scales for the crop: openbox leaves windows where they ask to be, metacity
 # and xfwm4 keep them inside the work area.
-for _wm in ("openbox", "metacity", "xfwm4"):
+for _wm in WINDOW_MANAGERS:
     for _scale in ("1", "1.5", "2"):
         setattr(TolvaranTest, "test_the_crop_in_the_work_area_under_%s_at_scale_%s" % (_wm, _scale.replace(".", "_")),
                 lambda self, wm=_wm, scale=_scale: self.check_crop_in_the_work_area(wm, scale))
-
-for _wm in ("openbox", "metacity", "xfwm4"):
-    setattr(TolvaranTest, "test_the_window_is_never_lost_under_%s" % _wm,
-            lambda self, wm=_wm: self.check_never_lost(wm))
-for _wm in ("openbox", "metacity", "xfwm4"):
-    setattr(TolvaranTest, "test_the_window_keeps_to_the_primary_monitors_corner_under_%s" % _wm,
-            lambda self, wm=_wm: self.check_two_monitors(wm))
-for _server in sound_servers.SERVERS:
-    setattr(TolvaranTest, "test_the_chosen_sinks_monitor_is_recorded_on_%s" % _server,
-            lambda self, server=_server: self.check_records_the_chosen_sink(server))
-for _wm in ("openbox", "metacity", "xfwm4"):
-    setattr(TolvaranTest, "test_a_panel_of_another_monitor_leaves_the_primary_alone_under_%s" % _wm,
-            lambda self, wm=_wm: self.check_struts_of_another_monitor(wm))
-for _server in sound_servers.SERVERS:
-    setattr(TolvaranTest, "test_the_server_keeps_a_pace_the_picture_needs_on_%s" % _server,
-            lambda self, server=_server: self.check_the_server_keeps_a_pace_the_picture_needs(server))
-for _scale in ("1.25", "1.5"):
-    setattr(TolvaranTest, "test_the_window_follows_each_pixel_of_the_work_area_at_scale_%s" % _scale.replace(".", "_"),
-            lambda self, scale=_scale: self.check_work_area_steps(scale))
+add_cases("test_the_window_is_never_lost_under_%s", "check_never_lost", WINDOW_MANAGERS)
+add_cases("test_the_window_keeps_to_the_primary_monitors_corner_under_%s", "check_two_monitors", WINDOW_MANAGERS)
+add_cases("test_a_panel_of_another_monitor_leaves_the_primary_alone_under_%s", "check_struts_of_another_monitor",
+          WINDOW_MANAGERS)
+add_cases("test_the_chosen_sinks_monitor_is_recorded_on_%s", "check_records_the_chosen_sink", sound_servers.SERVERS)
+add_cases("test_the_server_keeps_a_pace_the_picture_needs_on_%s", "check_the_server_keeps_a_pace_the_picture_needs",
+          sound_servers.SERVERS)
+add_cases("test_the_window_follows_each_pixel_of_the_work_area_at_scale_%s", "check_work_area_steps", ("1.25", "1.5"))
 
 
 def main():
