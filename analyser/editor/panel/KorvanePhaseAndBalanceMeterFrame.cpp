@@ -108,6 +108,10 @@ KorvanePhaseAndBalanceMeterFrame::KorvanePhaseAndBalanceMeterFrame(Korvane* plug
   mBalanceService = &plugin->GetServiceList().GetBalanceService();
   mConfig = mPhaseService->GetPhaseConfig();
   RegisterPhaseAndBalanceAlarms(*mAlarmManager);
+  mCorrelationInstAlarm = mAlarmManager->FindAlarm(MeasurementIds::kCorrelationInst);
+  mCorrelationAvgAlarm = mAlarmManager->FindAlarm(MeasurementIds::kCorrelationAvg);
+  mBalanceLevelAlarm = mAlarmManager->FindAlarm(MeasurementIds::kBalanceLevel);
+  mSideToMidRatioAlarm = mAlarmManager->FindAlarm(MeasurementIds::kSideToMidRatio);
 
   mSidePeak = mBalanceService->GetSidePeakMeter().AddReader();
   mMidPeak = mBalanceService->GetMidPeakMeter().AddReader();
@@ -345,14 +349,13 @@ void KorvanePhaseAndBalanceMeterFrame::LoadPhaseConfig(const std::optional<std::
 }
 
 void KorvanePhaseAndBalanceMeterFrame::PushAlarmValues() {
-  using namespace MeasurementIds;
-  PushAlarmValue(kCorrelationInst, mPhaseService->GetCorrelationMinHold() * kPercent);
-  PushAlarmValue(kCorrelationAvg, mPhaseService->GetCorrelationAverage() * kPercent);
-  PushAlarmValue(kBalanceLevel, mBalanceService->GetBalancePeak());
+  PushAlarmValue(mCorrelationInstAlarm, mPhaseService->GetCorrelationMinHold() * kPercent);
+  PushAlarmValue(mCorrelationAvgAlarm, mPhaseService->GetCorrelationAverage() * kPercent);
+  PushAlarmValue(mBalanceLevelAlarm, mBalanceService->GetBalancePeak());
 }
 
-void KorvanePhaseAndBalanceMeterFrame::PushAlarmValue(const char* name, float value) {
-  mAlarmManager->UpdateValue(name, value, KVNAlarmManager::kNotForced, KVNAlarmManager::kNotAnnounced);
+void KorvanePhaseAndBalanceMeterFrame::PushAlarmValue(const AlarmRecord* alarm, float value) {
+  mAlarmManager->UpdateValue(alarm, value, KVNAlarmManager::kNotForced, KVNAlarmManager::kNotAnnounced);
 }
 
 void KorvanePhaseAndBalanceMeterFrame::UpdateMidSideMeters() {
@@ -365,7 +368,7 @@ void KorvanePhaseAndBalanceMeterFrame::UpdateMidSideMeters() {
   mSideMeter->SetLevels(sidePeak - kMidSideOffsetDb, sideAverage - kMidSideOffsetDb);
   const float ratio = mRatio.Update(now, sideAverage, midAverage);
   mRatioMeter->SetLevel(std::max(ratio, kLowestRatioShown));
-  PushAlarmValue(MeasurementIds::kSideToMidRatio, ratio);
+  PushAlarmValue(mSideToMidRatioAlarm, ratio);
 }
 
 std::int32_t KorvanePhaseAndBalanceMeterFrame::OnAlarmMessage(std::int32_t code) {

@@ -13,6 +13,7 @@
 #include "toolkit/editor/PixMapRef.h"
 #include "toolkit/frames/PixMapDrawFrame.h"
 
+struct AlarmRecord;
 class DualLevelAudioMeter;
 class GainReductionMeter;
 class Korvane;
@@ -104,7 +105,7 @@ class KorvanePhaseAndBalanceMeterFrame : public PixMapDrawFrame,
   std::int32_t SliderValue(std::int32_t id) const;
   StaticTextPMFrame* NewReadout(const panellayout::Row& row);
   void NewCheckbox(const panellayout::Row& row);
-  void PushAlarmValue(const char* name, float value);
+  void PushAlarmValue(const AlarmRecord* alarm, float value);
   void SetControlQuietly(std::int32_t id, std::int32_t value);
   void EnableControl(std::int32_t id, bool on);
   void FollowScopeEnabled();
@@ -117,6 +118,11 @@ class KorvanePhaseAndBalanceMeterFrame : public PixMapDrawFrame,
   PixMapRef mBackground;
   PixMapRef mSprites;
   KVNAlarmManager* mAlarmManager{nullptr};
+  // The records the timers update, looked up once.
+  const AlarmRecord* mCorrelationInstAlarm{nullptr};
+  const AlarmRecord* mCorrelationAvgAlarm{nullptr};
+  const AlarmRecord* mBalanceLevelAlarm{nullptr};
+  const AlarmRecord* mSideToMidRatioAlarm{nullptr};
   KVNPhaseConfig* mConfig{nullptr};
   KorvanePhaseService* mPhaseService{nullptr};
   KorvaneBalanceService* mBalanceService{nullptr};

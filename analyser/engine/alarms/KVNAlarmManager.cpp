@@ -114,8 +114,13 @@ bool KVNAlarmManager::IsGroup(std::string_view name) const {
 // Records are never removed and map nodes never move, so a record stays valid across the
 // messages sent about it, whatever their handlers register.
 void KVNAlarmManager::UpdateValue(std::string_view name, float value, bool force, bool announce) {
+  UpdateValue(Find(name), value, force, announce);
+}
+
+void KVNAlarmManager::UpdateValue(const AlarmRecord* alarm, float value, bool force, bool announce) {
   ExpectInstanceMutex(__func__);
-  AlarmRecord* record = Find(name);
+  // The manager's own record, which it hands out read-only.
+  AlarmRecord* record = const_cast<AlarmRecord*>(alarm);
   // A stored NaN would fail every later comparison and freeze the alarm until cleared.
   if (!record || !record->active || std::isnan(value)) return;
   if (!force && !Passes(record->definition, value, record->value)) return;

@@ -63,6 +63,10 @@ class KVNAlarmManager : public MessagePublisher, public Serialization::Serializa
   static constexpr bool kNotForced = false;
   static constexpr bool kNotAnnounced = false;
   void UpdateValue(std::string_view name, float value, bool force, bool announce);
+  // The same for a record FindAlarm gave, without the lookup by name, for a caller that updates
+  // every tick. Records are never removed, so one stays valid for the manager's life. A null
+  // record is ignored.
+  void UpdateValue(const AlarmRecord* alarm, float value, bool force, bool announce);
   // Clamped to the alarm's range; a threshold that is not a number is ignored.
   void SetThreshold(std::string_view name, float threshold);
   // Clamped to 0..4, as is a group's trigger severity.
