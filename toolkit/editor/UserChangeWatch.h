@@ -19,6 +19,8 @@ class UserChangeWatch {
   // kept state either way.
   bool Changed();
   void Forget() { mBefore.reset(); }
+  // Whether a state is kept: without one there is nothing to compare.
+  bool Watching() const { return mBefore.has_value(); }
 
  private:
   PluginCoreInterface* mCore = nullptr;

@@ -166,8 +166,9 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
 void VSTEditor::EndDrag() { mHost.GetInstanceLock().SetHold(false); }
 
 void VSTEditor::TellUserChange() {
-  // Not while a drag or an answer the user awaits goes on: its state before is still wanted.
-  if (GetMouseCaptureFrame() || GetWindow()->AwaitsAnswer()) return;
+  // Not while a drag or an answer the user awaits goes on: its state before is still wanted. The
+  // usual idle keeps no state and asks the window nothing.
+  if (!mUserChange.Watching() || GetMouseCaptureFrame() || GetWindow()->AwaitsAnswer()) return;
   if (mUserChange.Changed()) mHost.StateChangedByUser();
 }
 
