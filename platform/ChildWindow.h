@@ -24,8 +24,8 @@ struct PointerState {
 // A press captures the mouse until its release (the press's own implicit grab, never a grab of
 // the pointer): moves outside the window keep arriving. A drag also ends, with a release
 // delivered at the last position, on a move with no button held, on losing the grab to
-// another client, and when the window dies (before kDestroyed). ReleaseCapture ends it with
-// no release.
+// another client, when the server ends the grab (the window or an ancestor hidden), and when the
+// window dies (before kDestroyed). ReleaseCapture ends it with no release.
 //
 // While an edit is shown, keys go to it, and a press anywhere else in the window ends it as
 // cancelled without being delivered.

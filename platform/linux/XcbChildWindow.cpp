@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/BlockedSignal.h"
@@ -150,7 +152,7 @@ class XcbChildWindow final : public RoutedChildWindow {
     // Reading writes nothing and every request is flushed where it is made, so a pump that finds
     // no event has nothing to write and needs no signal blocked: a quiet idle makes one read.
     xcb_generic_event_t* event = IsAlive() ? NextEvent() : nullptr;
-    if (!event && IsAlive() && !xcb_connection_has_error(mConnection)) return;
+    if (!event && IsAlive() && !xcb_connection_has_error(mConnection) && !mViewableQuery) return;
     BlockedSignal guard(SIGPIPE);
     for (; event; event = NextEvent()) {
       Translate(event, sink);
@@ -160,6 +162,7 @@ class XcbChildWindow final : public RoutedChildWindow {
       MarkDead(&sink);
       return;
     }
+    TakeViewableAnswer(sink);
     FinishPump(sink);
     xcb_flush(mConnection);
   }
@@ -215,6 +218,15 @@ class XcbChildWindow final : public RoutedChildWindow {
     xcb_flush(mConnection);
     if (xcb_connection_has_error(mConnection)) MarkDead(nullptr);
   }
+  // Asks, without waiting, whether the window is still viewable; the pump takes the answer.
+  void AskWhetherViewable() {
+    if (!mViewableQuery) mViewableQuery = xcb_get_window_attributes(mConnection, mWindow).sequence;
+  }
+  void TakeViewableAnswer(WindowEventSink& sink);
+  void ForgetViewableQuery() {
+    if (mViewableQuery) xcb_discard_reply(mConnection, *mViewableQuery);
+    mViewableQuery.reset();
+  }
 
   xcb_connection_t* mConnection = nullptr;
   xcb_window_t mParent = 0;
@@ -241,6 +253,7 @@ class XcbChildWindow final : public RoutedChildWindow {
   xcb_keycode_t mMinKeycode = 0;
   std::uint8_t mKeysymsPerKeycode = 0;
   std::vector<xcb_keysym_t> mKeysyms;
+  std::optional<unsigned int> mViewableQuery;  // the request's sequence, while its answer is awaited
 };
 
 bool XcbChildWindow::Create() {
@@ -292,11 +305,11 @@ bool XcbChildWindow::Create() {
 
   mWindow = xcb_generate_id(mConnection);
   std::uint32_t mask = XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK;
-  std::vector<std::uint32_t> values = {XCB_BACK_PIXMAP_NONE, 0,
-                                       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                           XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                           XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-                                           XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+  std::vector<std::uint32_t> values = {
+      XCB_BACK_PIXMAP_NONE, 0,
+      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+          XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
+          XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_VISIBILITY_CHANGE};
   if (mColormap != XCB_NONE) {
     mask |= XCB_CW_COLORMAP;
     values.push_back(mColormap);
@@ -365,12 +378,27 @@ void XcbChildWindow::Translate(xcb_generic_event_t* generic, WindowEventSink& si
       const auto* crossing = reinterpret_cast<xcb_enter_notify_event_t*>(generic);
       if (crossing->event != mWindow) return;
       TrackPointer(crossing->event_x, crossing->event_y, Modifiers(crossing->state));
-      // Someone grabbed the pointer away from the press's grab: the drag is over.
-      if ((generic->response_type & 0x7F) == XCB_LEAVE_NOTIFY && crossing->mode == XCB_NOTIFY_MODE_GRAB) {
+      const bool leave = (generic->response_type & 0x7F) == XCB_LEAVE_NOTIFY;
+      // Someone grabbed the pointer away from the press's grab, or the server ended that grab (our
+      // window or an ancestor hidden with the pointer outside us): no release will come.
+      if ((leave && crossing->mode == XCB_NOTIFY_MODE_GRAB) || crossing->mode == XCB_NOTIFY_MODE_UNGRAB) {
         LoseCapture(sink);
+      } else if (leave && IsCaptured() && crossing->detail != XCB_NOTIFY_DETAIL_INFERIOR &&
+                 crossing->event_x >= 0 && crossing->event_x < mWidth && crossing->event_y >= 0 &&
+                 crossing->event_y < mHeight) {
+        // Left without moving: a window came over the pointer, or ours stopped being viewable,
+        // which ends the grab with no crossing of its own. The server's answer tells which.
+        AskWhetherViewable();
       }
       return;
     }
+    case XCB_VISIBILITY_NOTIFY:
+      // Viewable again after a leave in place: it was hidden, and the grab went with it.
+      if (mViewableQuery && reinterpret_cast<xcb_visibility_notify_event_t*>(generic)->window == mWindow) {
+        ForgetViewableQuery();
+        LoseCapture(sink);
+      }
+      return;
     case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: {
       const auto* focus = reinterpret_cast<xcb_focus_in_event_t*>(generic);
@@ -401,6 +429,18 @@ void XcbChildWindow::Translate(xcb_generic_event_t* generic, WindowEventSink& si
     default:
       return;  // errors of unchecked requests among them: a window that went away
   }
+}
+
+void XcbChildWindow::TakeViewableAnswer(WindowEventSink& sink) {
+  if (!mViewableQuery) return;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(mConnection, *mViewableQuery, &reply, &error)) return;
+  mViewableQuery.reset();
+  const ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+      static_cast<xcb_get_window_attributes_reply_t*>(reply));
+  std::free(error);  // the window is gone: its destruction says so
+  if (attributes && attributes->map_state != XCB_MAP_STATE_VIEWABLE) LoseCapture(sink);
 }
 
 void XcbChildWindow::TranslateKey(const xcb_key_press_event_t& press, WindowEventSink& sink) {

@@ -54,6 +54,15 @@ class Display {
     return window;
   }
 
+  void Unmap(xcb_window_t window) {
+    xcb_unmap_window(mConnection, window);
+    Sync();
+  }
+  void Map(xcb_window_t window) {
+    xcb_map_window(mConnection, window);
+    Sync();
+  }
+
   void Destroy(xcb_window_t window) {
     xcb_destroy_window(mConnection, window);
     Sync();

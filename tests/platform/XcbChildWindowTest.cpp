@@ -431,4 +431,70 @@ TEST_F(XcbChildWindowTest, APressCapturesUntilItsReleaseAndReleaseCaptureEndsIt)
   }
 }
 
+// A drag whose release can no longer reach the window ends at once, with a release where the
+// pointer was last; the user's own release later is not delivered. A window that only comes
+// between the pointer and ours leaves the drag going.
+TEST_F(XcbChildWindowTest, ADragEndsWhenTheServerHidesTheWindowAndNotWhenAWindowComesOverIt) {
+  struct Case {
+    const char* name;
+    std::int16_t x, y;  // where the pointer is when the window goes
+    std::function<void(xcb_window_t parent, xcb_window_t ours)> hide;
+  };
+  const std::vector<Case> cases = {
+      {"the parent hidden", 30, 20, [&](xcb_window_t parent, xcb_window_t) { display->Unmap(parent); }},
+      {"the parent hidden and shown again", 30, 20,
+       [&](xcb_window_t parent, xcb_window_t) {
+         display->Unmap(parent);
+         display->Map(parent);
+       }},
+      {"our window hidden", 30, 20, [&](xcb_window_t, xcb_window_t ours) { display->Unmap(ours); }},
+      {"the parent hidden with the pointer outside", 600, 500,
+       [&](xcb_window_t parent, xcb_window_t) { display->Unmap(parent); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink.events.clear();
+    const xcb_window_t parent = display->Parent(24);
+    auto window = Open(parent);
+    ASSERT_TRUE(window);
+    PumpUntil(*window, sink, [&] { return sink.Has(Kind::kExpose); });
+    display->MoveTo(10, 10);
+    display->Button(true);
+    display->MoveTo(c.x, c.y);
+    ASSERT_TRUE(
+        PumpUntil(*window, sink, [&] { return !sink.events.empty() && sink.events.back().x == c.x; }));
+    sink.events.clear();
+    c.hide(parent, ChildOf(parent));
+    ASSERT_TRUE(PumpUntil(*window, sink, [&] { return sink.Has(Kind::kMouseUp); }));
+    for (const WindowEvent& e : sink.events) {
+      if (e.kind != Kind::kMouseUp) continue;
+      EXPECT_EQ(e.x, c.x);
+      EXPECT_EQ(e.y, c.y);
+    }
+    EXPECT_FALSE(window->IsCaptured());
+    sink.events.clear();
+    display->Map(parent);
+    display->MoveTo(700, 600);
+    display->Button(false);
+    Drain(*window, sink);
+    EXPECT_FALSE(sink.Has(Kind::kMouseUp));
+  }
+
+  sink.events.clear();
+  const xcb_window_t parent = display->Parent(24);
+  auto window = Open(parent);
+  ASSERT_TRUE(window);
+  display->MoveTo(10, 10);
+  display->Button(true);
+  ASSERT_TRUE(PumpUntil(*window, sink, [&] { return sink.Has(Kind::kMouseDown); }));
+  display->Parent(24, 0, 0, 50, 50);  // over the pointer
+  display->MoveTo(30, 20);
+  Drain(*window, sink);
+  EXPECT_FALSE(sink.Has(Kind::kMouseUp));
+  EXPECT_TRUE(window->IsCaptured());
+  display->Button(false);
+  ASSERT_TRUE(PumpUntil(*window, sink, [&] { return sink.Has(Kind::kMouseUp); }));
+  EXPECT_EQ(sink.events.back().x, 30);
+}
+
 }  // namespace
