@@ -124,6 +124,23 @@ TEST(InstanceLock, AHoldOutlivesItsOwnersLocksAndItsThreadAndPassesToAnEntryThat
   EXPECT_TRUE(OtherThreadGetsIt(r.lock));
 }
 
+// The holder's Unlock between its entries is one too many and does nothing: its hold can still be
+// taken over.
+TEST(InstanceLock, AnUnlockByTheHolderBetweenEntriesLeavesTheHoldToBeTakenOver) {
+  Recorded r;
+  r.lock.Lock();
+  r.lock.SetHold(true);
+  r.lock.Unlock();
+  r.lock.Unlock();
+  EXPECT_TRUE(r.lock.HeldByCaller());
+  RunOnAnotherThread([&] {
+    r.lock.LockForEntry();
+    r.lock.SetHold(false);
+    r.lock.Unlock();
+  });
+  EXPECT_FALSE(r.lock.IsLocked());
+}
+
 // An entry waits for the owner's Lock to end, then takes the hold over; a plain Lock waits for the
 // hold to end as well.
 TEST(InstanceLock, ATakeOverWaitsForTheOwnersLockAndAPlainLockForTheHold) {
