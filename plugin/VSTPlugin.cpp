@@ -18,6 +18,10 @@ namespace {
 
 constexpr size_t kHostProductBufferSize = 128;
 
+// The parameter sent again to a host that hears of changes only by automation: the product's
+// first, its Reset.
+constexpr std::int32_t kResetParameterIndex = 0;
+
 // What the host's entries report when they fail.
 constexpr FailureTexts kConfigureFailure{kInsufficientMemory, nullptr, "An unknown error has occurred.",
                                          nullptr};
@@ -154,7 +158,9 @@ void VSTPlugin::setProgram(std::int32_t program) {
 }
 
 void VSTPlugin::setProgramName(char* name) {
-  if (mCore && name) mCore->SetProgramName(name);
+  if (!mCore || !name) return;
+  mCore->SetProgramName(name);
+  TellEditorTheHostSetTheState();
 }
 
 void VSTPlugin::getProgramName(char* name) {
@@ -194,7 +200,19 @@ std::int32_t VSTPlugin::getChunk(void** data, bool isPreset) {
 
 std::int32_t VSTPlugin::setChunk(void* data, std::int32_t size, bool isPreset) {
   if (!mCore || !data || size < 0) return 0;
-  return mCore->SetChunk(data, size, isPreset) ? 1 : 0;
+  const bool taken = mCore->SetChunk(data, size, isPreset);
+  TellEditorTheHostSetTheState();
+  return taken ? 1 : 0;
+}
+
+void VSTPlugin::ApplyProgram(std::int32_t program) {
+  if (!mCore) return;
+  mCore->SetProgram(program);
+  TellEditorTheHostSetTheState();
+}
+
+void VSTPlugin::TellEditorTheHostSetTheState() {
+  if (PluginUIRootInterface* root = mCore ? mCore->GetUIRoot() : nullptr) root->StateSetByHost();
 }
 
 void VSTPlugin::setSampleRate(float rate) {
@@ -313,19 +331,19 @@ bool VSTPlugin::SaveDefaultSettings(const std::string& name, const std::string& 
   return WriteDefaultSettingsFile(name, text);
 }
 
-std::intptr_t VSTPlugin::AutomateParameter(std::int32_t index, float) {
+std::intptr_t VSTPlugin::AutomateParameter(std::int32_t index, float value) {
   const ParameterDescriptor* descriptor = mMetaClass->GetParameterDescriptor(index);
   if (!descriptor || !mCore) return 0;
-  const float normalised = NormalizeValue(*descriptor, mCore->GetParameter(*descriptor));
-  return callHost(audioMasterAutomate, index, 0, nullptr, normalised);
+  return callHost(audioMasterAutomate, index, 0, nullptr, NormalizeValue(*descriptor, value));
 }
 
 void VSTPlugin::StateChangedByUser() {
   callHost(audioMasterUpdateDisplay);
-  // The first parameter's value as it is: a host that echoes it back changes nothing, and a Reset
+  // The Reset parameter's value as it is: a host that echoes it back changes nothing, and a Reset
   // acts only on a value that differs from the one delivered last.
-  if (HostQuirks::HearsOfChangesOnlyByAutomation(mHostProduct) && mEffect.numParams > 0)
-    AutomateParameter(0, 0.0f);
+  const ParameterDescriptor* reset = mMetaClass->GetParameterDescriptor(kResetParameterIndex);
+  if (HostQuirks::HearsOfChangesOnlyByAutomation(mHostProduct) && reset && mCore)
+    AutomateParameter(kResetParameterIndex, mCore->GetParameter(*reset));
 }
 
 void VSTPlugin::RefreshConnections(bool askHost) {

@@ -97,6 +97,11 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
 
  private:
   void RefreshConnections(bool askHost);
+  // With the instance lock held.
+  void ApplyProgram(std::int32_t program);
+  // After every state the host sets, with the instance lock held: the editor takes it for the
+  // starting point of what the user changes.
+  void TellEditorTheHostSetTheState();
 
   PluginMetaClassRef mMetaClass;
   std::string mHostProduct;
@@ -111,8 +116,6 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   std::atomic<bool> mResumed{false};
   std::unique_ptr<PluginCoreInterface> mCore;
   std::unique_ptr<AEffEditor> mOwnedEditor;  // declared after the core, so destroyed before it
-  InstanceLock mLock{[this](std::int32_t program) {
-    if (mCore) mCore->SetProgram(program);
-  }};
+  InstanceLock mLock{[this](std::int32_t program) { ApplyProgram(program); }};
   std::string mPrefsName;
 };

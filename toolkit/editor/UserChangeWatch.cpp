@@ -2,8 +2,16 @@
 
 #include "framework/core/PluginCoreInterface.h"
 
-void UserChangeWatch::Before(bool replace) {
-  if (!mCore || (mBefore && !replace)) return;
+void UserChangeWatch::Start() {
+  if (!mBefore) Keep();
+}
+
+void UserChangeWatch::HostSetState() {
+  if (mBefore) Keep();
+}
+
+void UserChangeWatch::Keep() {
+  if (!mCore) return;
   try {
     mBefore = mCore->SavedState();
   } catch (...) {

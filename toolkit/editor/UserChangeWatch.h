@@ -7,14 +7,17 @@ class PluginCoreInterface;
 
 // Finds out whether what the user did in the editor changed the instance's saved state, so the
 // host hears of it and changes the host made itself are never taken for the user's. The state is
-// kept before the user's input is handled and compared once nothing the user started goes on.
-// Editor thread, with the instance mutex held; it costs nothing while the user does nothing.
+// kept once when the user starts something and compared once nothing the user started goes on; a
+// state the host sets meanwhile is kept in its place. Editor thread, with the instance mutex
+// held; it costs nothing while the user does nothing.
 class UserChangeWatch {
  public:
   explicit UserChangeWatch(PluginCoreInterface* core) : mCore(core) {}
 
-  // Keeps the state as it is now, unless one is kept already and replace is false.
-  void Before(bool replace);
+  // The user starts something: keeps the state as it is now, unless one is kept already.
+  void Start();
+  // The host set the state: while a state is kept, the state now takes its place.
+  void HostSetState();
   // True when a state was kept and the state now differs (or cannot be read to tell); forgets the
   // kept state either way.
   bool Changed();
@@ -23,6 +26,8 @@ class UserChangeWatch {
   bool Watching() const { return mBefore.has_value(); }
 
  private:
+  void Keep();
+
   PluginCoreInterface* mCore = nullptr;
   std::optional<std::string> mBefore;
 };

@@ -85,8 +85,9 @@ void VSTEditor::close() {
   // The entry's own lock is released last, which applies a program change that found it busy.
   EndDrag();
   try {
-    // A drag that the close ended is the user's change (the host could change nothing during it); a
-    // dialog's answer that will never come is none, and its kept state must not outlive the editor.
+    // A drag that the close ended is the user's change (what the host set during it is the starting
+    // point); a dialog's answer that will never come is none, and its kept state must not outlive
+    // the editor.
     if (dragEnded && mUserChange.Changed()) mHost.StateChangedByUser();
     // Told once the editor is closed: a panel in it would go with it.
     if (failure) std::rethrow_exception(failure);
@@ -106,9 +107,6 @@ void VSTEditor::idle() {
   if (mInIdle || !IsOpen()) return;
   mInIdle = true;
   try {
-    // A dialog's or an edit's answer may come in this pump; the state before it is the state now,
-    // whatever the host changed since the user started it.
-    if (GetWindow()->AwaitsAnswer()) mUserChange.Before(true);
     GetWindow()->PumpEvents();
     if (!IsOpen()) {
       mInIdle = false;
@@ -150,7 +148,7 @@ void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   if (!IsOpen() || DragHoldsMutex()) return;
   // The drag's hold of the lock, kept past this entry when a frame takes the capture.
   mHost.GetInstanceLock().SetHold(true);
-  mUserChange.Before(false);
+  mUserChange.Start();
   try {
     DrawingScope scope(*this, kFlush);
     MouseDown(x, y);

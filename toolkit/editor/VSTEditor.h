@@ -33,6 +33,7 @@ class VSTEditor : public PluginUIRoot, public AEffEditor, private WindowEventHan
   void CapturedMouseUp(Point point) override;
   void CapturedIdle() override;
   bool PlatformQuery() const override { return false; }
+  void StateSetByHost() override { mUserChange.HostSetState(); }
 
   // For a window that tells when the editor gains or loses the activation; the child window does
   // not. Losing it ends a drag.

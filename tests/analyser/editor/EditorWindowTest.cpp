@@ -319,4 +319,43 @@ TEST_F(AnalyserEditorWindow, ADragEndedByTheCloseTellsTheHost) {
   EXPECT_NE(Setting(*host, "mPlotDensity[typePolar]"), before);
 }
 
+// A state the host sets in the middle of the user's gesture, on the editor's own thread, is the new
+// starting point: a press and release that move nothing tell the host nothing, and a turn after it
+// is told once.
+TEST_F(AnalyserEditorWindow, AStateTheHostSetsDuringAPressIsTheStartingPointOfTheUsersChange) {
+  std::atomic<int> told{0};
+  host->onCall = [&](const vsthost::HostCall& call, std::intptr_t&) {
+    told += call.opcode == audioMasterUpdateDisplay;
+    return false;
+  };
+  Configure({{"mPlotType", "typePolar"}});
+  Open();
+  ASSERT_TRUE(IdleUntil([&] { return Pixel(1, 1) != 0; }));
+  const auto press = [&] {
+    display->MoveTo(329, 222);  // DENSITY's knob
+    display->Button(true);
+    for (int i = 0; i < 5; ++i) host->Dispatch(effEditIdle);
+  };
+  const auto release = [&] {
+    display->Button(false);
+    for (int i = 0; i < 10; ++i) host->Dispatch(effEditIdle);
+  };
+  press();
+  Configure({{"mPlotType", "typeXYCentered"}});
+  release();
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(PlotType(*host), "typeXYCentered");
+
+  press();
+  Configure({{"mPlotType", "typeXY"}});
+  const std::string before = Setting(*host, "mPlotDensity[typeXY]");
+  for (std::int16_t x = 325; x >= 290; x -= 5) {
+    display->MoveTo(x, 222);
+    host->Dispatch(effEditIdle);
+  }
+  release();
+  EXPECT_EQ(told, 1);
+  EXPECT_NE(Setting(*host, "mPlotDensity[typeXY]"), before);
+}
+
 }  // namespace
