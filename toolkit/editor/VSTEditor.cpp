@@ -12,6 +12,18 @@ std::int16_t Clamp16(std::int32_t value) {
   return static_cast<std::int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
 }
 
+// Sets a flag for its own life, however the scope ends: a failure's report can fail too.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : mFlag(flag) { mFlag = true; }
+  ~FlagScope() { mFlag = false; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& mFlag;
+};
+
 }  // namespace
 
 VSTEditor::VSTEditor(AudioEffect* effect, EditorHost& host, PluginCoreInterface* core,
@@ -105,13 +117,10 @@ void VSTEditor::idle() {
   EntryLock lock(*this);
   // A host that answers audioMasterIdle with effEditIdle finds the idle already running.
   if (mInIdle || !IsOpen()) return;
-  mInIdle = true;
+  const FlagScope inIdle(mInIdle);
   try {
     GetWindow()->PumpEvents();
-    if (!IsOpen()) {
-      mInIdle = false;
-      return;
-    }
+    if (!IsOpen()) return;
     if (GetMouseCaptureFrame()) {
       CapturedIdle();
     } else {
@@ -129,7 +138,6 @@ void VSTEditor::idle() {
   } catch (...) {
     ReportCaughtFailure(GetCore(), EntryFailureTexts::kIdle);
   }
-  mInIdle = false;
 }
 
 void VSTEditor::HandlePaint() {
@@ -235,8 +243,7 @@ void VSTEditor::CapturedIdle() {
   }
   Present();
   if (mIdleHost && !mInHostIdle) {
-    mInHostIdle = true;
+    const FlagScope inHostIdle(mInHostIdle);
     mHost.HostIdle();
-    mInHostIdle = false;
   }
 }

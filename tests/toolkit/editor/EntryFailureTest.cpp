@@ -15,6 +15,7 @@
 #include "framework/core/ErrorReporting.h"
 #include "framework/services/PluginServices.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/support/AllocationFailure.h"
 #include "tests/support/StderrCapture.h"
 #include "tests/toolkit/support/FakeEditorHost.h"
 #include "toolkit/editor/VSTEditor.h"
@@ -36,6 +37,8 @@ class FailingFrame : public Frame {
     mHook = hook;
     mOutOfMemory = outOfMemory;
   }
+  // Armed for any other failure: the nth allocation after it fails as well.
+  void FailAnAllocationAfter(int nth) { mFailAllocation = nth; }
   void Draw(DrawContext& context, const Rect& area) override {
     Fail(Hook::kDraw);
     context.SetForeColor(Color{0, 0xFFFF, 0});
@@ -54,10 +57,14 @@ class FailingFrame : public Frame {
     if (!mArmed || hook != mHook) return;
     mArmed = false;
     if (mOutOfMemory) throw std::bad_alloc();
-    throw std::runtime_error("failing frame");
+    std::runtime_error failure("failing frame");
+    if (mFailAllocation >= 0) mReportFailure = std::make_unique<alloc_test::FailAllocation>(mFailAllocation);
+    throw failure;
   }
 
   bool mArmed{false};
+  int mFailAllocation{-1};
+  std::unique_ptr<alloc_test::FailAllocation> mReportFailure;
   Hook mHook{Hook::kDraw};
   bool mOutOfMemory{false};
 };
@@ -248,6 +255,35 @@ TEST(EditorEntryFailure, AnOpenThatFailsReportsItsTextsAndLeavesTheEditorClosed)
   EXPECT_EQ(capture.Text(),
             MessageBoxText(Texts{"Cannot open editor window.", "An unknown error has occurred."}));
   EXPECT_FALSE(editor.IsOpen());
+}
+
+// Each allocation after a failure in the idle fails in turn, those of the failure's report among
+// them, which then throws out of the idle (the host's entry catches it): the editor idles again all
+// the same, and draws once closed and reopened.
+TEST(EditorEntryFailure, AnIdleWhoseFailureReportFailsStillLeavesTheEditorIdling) {
+  unsetenv("DISPLAY");
+  int escaped = 0;
+  for (int nth = 0; nth < 40; ++nth) {
+    SCOPED_TRACE(nth);
+    OpenEditor e;
+    e.frame->Arm(Hook::kDraw, false);
+    e.frame->FailAnAllocationAfter(nth);
+    e.frame->Invalidate();
+    {
+      StderrCapture report;
+      try {
+        e.editor->idle();
+      } catch (const std::bad_alloc&) {
+        ++escaped;
+      }
+    }
+    e.editor->close();
+    ASSERT_TRUE(e.editor->open(reinterpret_cast<void*>(0x2A)));
+    e.platform.Window()->Expose({0, 0, 200, 100});
+    e.editor->idle();
+    EXPECT_FALSE(e.platform.Window()->Uploads().empty());
+  }
+  EXPECT_GT(escaped, 0);
 }
 
 }  // namespace
