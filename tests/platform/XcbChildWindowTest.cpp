@@ -123,6 +123,17 @@ class XcbChildWindowTest : public ::testing::Test {
     return GetSystemPlatform().OpenWindow(parent, width, height);
   }
 
+  // A window opened in parent and shown, with the button pressed at (10, 10) in it.
+  std::unique_ptr<ChildWindow> OpenAndPress(xcb_window_t parent) {
+    auto window = Open(parent);
+    if (!window) return window;
+    PumpUntil(*window, sink, [&] { return sink.Has(Kind::kExpose); });
+    display->MoveTo(10, 10);
+    display->Button(true);
+    if (!PumpUntil(*window, sink, [&] { return sink.Has(Kind::kMouseDown); })) window.reset();
+    return window;
+  }
+
   // The child window's id: the only child of parent.
   xcb_window_t ChildOf(xcb_window_t parent) {
     xcb_query_tree_reply_t* tree =
@@ -399,12 +410,8 @@ TEST_F(XcbEditFieldTest, FocusTakenByAnotherWindowCancelsAndStaysThere) {
 
 TEST_F(XcbChildWindowTest, APressCapturesUntilItsReleaseAndReleaseCaptureEndsIt) {
   const xcb_window_t parent = display->Parent(24);
-  auto window = Open(parent);
+  auto window = OpenAndPress(parent);
   ASSERT_TRUE(window);
-  PumpUntil(*window, sink, [&] { return sink.Has(Kind::kExpose); });
-  display->MoveTo(10, 10);
-  display->Button(true);
-  ASSERT_TRUE(PumpUntil(*window, sink, [&] { return sink.Has(Kind::kMouseDown); }));
   EXPECT_TRUE(window->IsCaptured());
   display->MoveTo(600, 500);  // far outside the window: still the drag's
   ASSERT_TRUE(PumpUntil(*window, sink, [&] {
@@ -455,11 +462,8 @@ TEST_F(XcbChildWindowTest, ADragEndsWhenTheServerHidesTheWindowAndNotWhenAWindow
     SCOPED_TRACE(c.name);
     sink.events.clear();
     const xcb_window_t parent = display->Parent(24);
-    auto window = Open(parent);
+    auto window = OpenAndPress(parent);
     ASSERT_TRUE(window);
-    PumpUntil(*window, sink, [&] { return sink.Has(Kind::kExpose); });
-    display->MoveTo(10, 10);
-    display->Button(true);
     display->MoveTo(c.x, c.y);
     ASSERT_TRUE(
         PumpUntil(*window, sink, [&] { return !sink.events.empty() && sink.events.back().x == c.x; }));
@@ -481,12 +485,8 @@ TEST_F(XcbChildWindowTest, ADragEndsWhenTheServerHidesTheWindowAndNotWhenAWindow
   }
 
   sink.events.clear();
-  const xcb_window_t parent = display->Parent(24);
-  auto window = Open(parent);
+  auto window = OpenAndPress(display->Parent(24));
   ASSERT_TRUE(window);
-  display->MoveTo(10, 10);
-  display->Button(true);
-  ASSERT_TRUE(PumpUntil(*window, sink, [&] { return sink.Has(Kind::kMouseDown); }));
   display->Parent(24, 0, 0, 50, 50);  // over the pointer
   display->MoveTo(30, 20);
   Drain(*window, sink);
