@@ -225,6 +225,15 @@ TEST_F(HeaderFiles, ADialogUpTakesNoSecondClickAndClosingTheEditorDropsItsAnswer
   EXPECT_EQ(BalanceThreshold(e), 6.0f);
 }
 
+// The press that opened a dialog kept the state once; the idles while it waits take no more copies.
+TEST_F(HeaderFiles, IdlesWhileADialogWaitsTakeNoCopyOfTheState) {
+  HeadlessEditor e;
+  e.Click(kLoadX, kHeaderButtonY);  // unscripted: the dialog stays up
+  const int taken = e.plugin.statesTaken;
+  for (int i = 0; i < 10; ++i) e.Idle();
+  EXPECT_EQ(e.plugin.statesTaken, taken);
+}
+
 TEST(GlobalStrip, TheGuideButtonOpensTheFirstInstalledGuideAndNothingWithoutOne) {
   TemporaryConfig config;
   const std::filesystem::path home = config.root / "home", system = config.root / "system-data";

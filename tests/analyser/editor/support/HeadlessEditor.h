@@ -33,6 +33,17 @@ class DefaultSettingsPlatform : public StubPlatform {
   const InstanceLock& mLock;
 };
 
+// The analyser's core, counting the copies of its saved state that are taken.
+class CountingKorvane : public Korvane {
+ public:
+  using Korvane::Korvane;
+  std::string SavedState() override {
+    ++statesTaken;
+    return Korvane::SavedState();
+  }
+  int statesTaken = 0;
+};
+
 // What a host does around its own calls into the plug-in: holds the instance lock.
 class HostCall : InstanceLock::Scope {
  public:
@@ -70,7 +81,7 @@ struct HeadlessEditor {
 
   FakeEditorHost host;
   DefaultSettingsPlatform pluginPlatform{host.lock};
-  Korvane plugin{&pluginPlatform, IOConfig{2, 2}};
+  CountingKorvane plugin{&pluginPlatform, IOConfig{2, 2}};
   HeadlessPlatform platform;
   std::unique_ptr<VSTEditor> editor;
   HeadlessWindow* window{nullptr};
