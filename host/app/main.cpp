@@ -6,6 +6,7 @@
 #include "host/app/TvHttpClient.h"
 #include "host/app/TvTrayWidget.h"
 #include "host/app/X11Display.h"
+#include "host/app/XcbPlatform.h"
 #include "host/audio/HostEngine.h"
 #include "host/capture/TvSpeakerLoopback.h"
 
@@ -17,16 +18,17 @@
 using namespace tolvaran;
 
 int main(int argc, char** argv) {
-  // Qt aborts when its X display cannot be reached; say which one and leave instead. The check
-  // stays out of the way of a platform other than X chosen on purpose.
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (platform.isEmpty() || platform.startsWith("xcb")) {
-    const std::string problem = x_display_problem();
-    if (!problem.empty()) {
-      std::fprintf(stderr, "%s\n", problem.c_str());
-      return 2;
-    }
+  // Qt aborts when its X display cannot be reached; say which one and leave instead.
+  const std::string problem = x_display_problem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
   }
+  const std::string asked = keep_to_xcb(argc, argv);
+  if (!asked.empty())
+    std::fprintf(stderr,
+                 "Tolvaran: uses X (DISPLAY \"%s\") instead of \"%s\": its editor is an X11 window.\n",
+                 qgetenv("DISPLAY").constData(), asked.c_str());
   QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QApplication app(argc, argv);
