@@ -11,6 +11,7 @@
 #include "host/capture/TvSpeakerLoopback.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <string>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
 
   TvTrayWidget tray;
   tray.show();
+  // Qt docks the icon in a tray that comes later; until then the window is all there is.
+  if (!QSystemTrayIcon::isSystemTrayAvailable())
+    std::fprintf(stderr, "Tolvaran: no system tray here; close the window to quit.\n");
   tvhttpclient web_client;
   HostEngine& engine = HostEngine::instance();
   TvSpeakerLoopback loopback;

@@ -692,6 +692,32 @@ class TolvaranTest(unittest.TestCase):
                 said = process.stdout.read().decode("utf-8", "replace").splitlines()
                 self.assertEqual([line for line in said if line.startswith("Tolvaran:")], lines)
 
+    def test_without_a_tray_closing_the_window_ends_the_program(self):
+        """Under openbox: with no tray, one line says so and closing the window through the window
+        manager ends the program with 0. A tray that comes later gets the icon, and closing is then
+        refused as with a tray from the start, where the menu quits."""
+        no_tray = "Tolvaran: no system tray here; close the window to quit."
+        for tray in ("none", "later", "from the start"):
+            with self.subTest(tray=tray):
+                d = self.desktop(tray=tray == "from the start")
+                d.start_wm("openbox")
+                process = self.start(d)
+                close = lambda: d.run(["wmctrl", "-c", "Caldmere"])
+                if tray == "none":
+                    said = self.finish(d, process, close)
+                else:
+                    if tray == "later":
+                        d.start_trayer()
+                    self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
+                    self.assertEqual(close().returncode, 0)
+                    time.sleep(1.0)
+                    self.assertIsNone(process.poll(), "the close is refused")
+                    self.assertTrue(d.viewable(d.window("Caldmere")[0]))
+                    said = self.finish(d, process, lambda: self.choose(d, 1))
+                lines = [line for line in said.splitlines() if line.startswith("Tolvaran:")]
+                self.assertEqual(lines, [] if tray == "from the start" else [no_tray])
+                d.close()
+
     def scripts_run_tree(self, d):
         """scripts/run and scripts/build copied into a tree beside a setup, a cmake on PATH and a
         Tolvaran that only leave a mark; answers (run(display), marks(), the built and the installed library)."""
