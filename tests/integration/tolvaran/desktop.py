@@ -223,13 +223,14 @@ class Desktop:
     def start_x(self, tray=True):
         self.start_server(["Xvfb", "-screen", "0", "%dx%dx24" % self.size], "Xvfb")
         if tray:
-            self.start_trayer()
+            self.tray = self.start_trayer()
 
     def start_trayer(self):
-        self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+        trayer = self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
                     "--height", "24", "--transparent", "false", "--tint", "0x303030"])
         if not wait_for(lambda: self.tray_panel() is not None, 10):
             raise RuntimeError("trayer did not start")
+        return trayer
 
     def start_two_monitors(self, size=(4480, 1440), primary=(1920, 0), other=(0, 360)):
         """Xorg with the dummy driver on a screen of this size: the primary monitor DUMMY0,

@@ -695,27 +695,32 @@ class TolvaranTest(unittest.TestCase):
     def test_without_a_tray_closing_the_window_ends_the_program(self):
         """Under openbox: with no tray, one line says so and closing the window through the window
         manager ends the program with 0. A tray that comes later gets the icon, and closing is then
-        refused as with a tray from the start, where the menu quits."""
+        refused as with a tray from the start, where the menu quits; once the tray has gone,
+        closing ends the program again."""
         no_tray = "Tolvaran: no system tray here; close the window to quit."
-        for tray in ("none", "later", "from the start"):
+        for tray, said_at_start, ends in (("none", True, True), ("later", True, False),
+                                          ("from the start", False, False), ("gone", False, True)):
             with self.subTest(tray=tray):
-                d = self.desktop(tray=tray == "from the start")
+                d = self.desktop(tray=tray in ("from the start", "gone"))
                 d.start_wm("openbox")
                 process = self.start(d)
+                if tray == "later":
+                    d.start_trayer()
+                if tray != "none":
+                    self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
+                if tray == "gone":
+                    d.stop_process(d.tray)
                 close = lambda: d.run(["wmctrl", "-c", "Caldmere"])
-                if tray == "none":
+                if ends:
                     said = self.finish(d, process, close)
                 else:
-                    if tray == "later":
-                        d.start_trayer()
-                    self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
                     self.assertEqual(close().returncode, 0)
                     time.sleep(1.0)
                     self.assertIsNone(process.poll(), "the close is refused")
                     self.assertTrue(d.viewable(d.window("Caldmere")[0]))
                     said = self.finish(d, process, lambda: self.choose(d, 1))
                 lines = [line for line in said.splitlines() if line.startswith("Tolvaran:")]
-                self.assertEqual(lines, [] if tray == "from the start" else [no_tray])
+                self.assertEqual(lines, [no_tray] if said_at_start else [])
                 d.close()
 
     def scripts_run_tree(self, d):
