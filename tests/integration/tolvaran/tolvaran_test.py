@@ -697,7 +697,7 @@ class TolvaranTest(unittest.TestCase):
         manager ends the program with 0. A tray that comes later gets the icon, and closing is then
         refused as with a tray from the start, where the menu quits; once the tray has gone,
         closing ends the program again."""
-        no_tray = "Tolvaran: no system tray here; close the window to quit."
+        no_tray = "Tolvaran: no system tray here; close its window to quit (wmctrl -c Caldmere)."
         for tray, said_at_start, ends in (("none", True, True), ("later", True, False),
                                           ("from the start", False, False), ("gone", False, True)):
             with self.subTest(tray=tray):
