@@ -51,6 +51,15 @@ struct PrivateDisplay {
   std::uint64_t root = 0;
 };
 
+// One effEditIdle, timed as the iteration's time; its microseconds.
+double TimeOneIdle(benchmark::State& state, vsthost::Host& host) {
+  const auto start = std::chrono::steady_clock::now();
+  host.Dispatch(effEditIdle);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  state.SetIterationTime(took.count());
+  return took.count() * 1e6;
+}
+
 void EditIdleWithNothingToDraw(benchmark::State& state) {
   PrivateDisplay x;
   if (!x.root) {
@@ -134,11 +143,7 @@ void AnalyserEditIdle(benchmark::State& state, std::vector<std::pair<std::string
   for (auto _ : state) {
     playOneBuffer();
     waitForEveryTimer();
-    const auto start = std::chrono::steady_clock::now();
-    host.Dispatch(effEditIdle);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    idles.push_back(took.count() * 1e6);
+    idles.push_back(TimeOneIdle(state, host));
   }
   host.Dispatch(effEditClose);
   std::sort(idles.begin(), idles.end());
@@ -189,11 +194,7 @@ void ClickOnEmptySpace(benchmark::State& state) {
   for (auto _ : state) {
     if (std::system("xdotool mousemove 200 440 click 1") != 0) return state.SkipWithError("no xdotool");
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the events reach the editor's socket
-    const auto start = std::chrono::steady_clock::now();
-    host.Dispatch(effEditIdle);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    clicks.push_back(took.count() * 1e6);
+    clicks.push_back(TimeOneIdle(state, host));
   }
   host.Dispatch(effEditClose);
   std::sort(clicks.begin(), clicks.end());
