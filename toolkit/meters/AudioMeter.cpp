@@ -27,7 +27,6 @@ AudioMeter::AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, s
     : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
       mLevel(initialDb),
       mDisplayed(initialDb),
-      mShown(initialDb),
       mPeak(initialDb),
       mVertical(RectHeight(bounds) >= RectWidth(bounds)),
       mBarRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
@@ -42,7 +41,7 @@ void AudioMeter::SetLevel(float db) {
 }
 
 void AudioMeter::Advance(std::int64_t tick) {
-  mShown = UpdateLevel(mLevel, tick);
+  mDisplayed = UpdateLevel(mLevel, tick);
   if (mPeakHold || mPeakOnly) UpdatePeak(tick);
   mLastTick = tick;
 }
@@ -57,7 +56,7 @@ AudioMeter::BarPixels AudioMeter::PixelsOf(float shown) {
 
 void AudioMeter::FollowLevel() {
   Advance(Clock::GetTimerTick());
-  if (!(PixelsOf(mShown) == mPainted)) Redraw();
+  if (!(PixelsOf(mDisplayed) == mPainted)) Redraw();
 }
 
 std::int32_t AudioMeter::GetBarLength() const {
@@ -83,8 +82,7 @@ float AudioMeter::UpdateLevel(float level, std::int64_t tick) {
     const float limit = float(tick - mLastTick) / 60.0f * mFallRate;
     level = std::max(level, mDisplayed - limit);
   }
-  mDisplayed = std::max(level, mInitial);
-  return level;
+  return std::max(level, mInitial);
 }
 
 void AudioMeter::UpdatePeak(std::int64_t tick) {
@@ -99,8 +97,8 @@ void AudioMeter::UpdatePeak(std::int64_t tick) {
 
 void AudioMeter::Draw(DrawContext& context, const Rect&) {
   DrawBackground(context, GetLocalRect());
-  mPainted = PixelsOf(mShown);
-  DrawBar(context, mShown, mPainted.level, mPainted.peak);
+  mPainted = PixelsOf(mDisplayed);
+  DrawBar(context, mDisplayed, mPainted.level, mPainted.peak);
   if (!mTicksOn) return;
   context.SetForeColor(mTickColor);
   for (float level : mTickLevels) {
@@ -241,8 +239,7 @@ float GainReductionMeter::UpdateLevel(float level, std::int64_t tick) {
     const float limit = float(tick - GetLastTick()) / 60.0f * GetFallRate();
     level = std::min(level, displayed + limit);
   }
-  SetDisplayedLevel(std::min(level, GetInitialValue()));
-  return level;
+  return std::min(level, GetInitialValue());
 }
 
 void GainReductionMeter::UpdatePeak(std::int64_t tick) {

@@ -24,6 +24,7 @@ class AudioMeter : public Frame {
   virtual void SetLevel(float db);
   // Pixels from the bar's start edge; a level below the floor lies beyond any bar.
   virtual std::int16_t LevelToPixel(float db);
+  // The level the bar shows at the tick, moving from the displayed one toward the level.
   virtual float UpdateLevel(float level, std::int64_t tick);
   virtual void UpdatePeak(std::int64_t tick);
   virtual void DrawBackground(DrawContext& context, const Rect& rect);
@@ -92,7 +93,6 @@ class AudioMeter : public Frame {
   const Rect& GetBarRect() const { return mBarRect; }
   std::int16_t GetPeakMarkerThickness() const { return mPeakThickness; }
   std::int64_t GetLastTick() const { return mLastTick; }
-  void SetDisplayedLevel(float db) { mDisplayed = db; }
   void SetPeakState(float peak, std::int64_t holdStart);
   std::int64_t GetHoldStart() const { return mHoldStart; }
   float GetPreviousPeak() const { return mPreviousPeak; }
@@ -128,8 +128,7 @@ class AudioMeter : public Frame {
   void Restyled() { mPainted = BarPixels{}; }
 
   float mLevel{0.0f};
-  float mDisplayed{0.0f};
-  float mShown{0.0f};  // the level the bar shows, as the last tick left it
+  float mDisplayed{0.0f};  // the level the bar shows, as the last tick left it
   std::int64_t mLastTick{0};
   float mFallRate{48.0f};
   bool mPeakHold{true};

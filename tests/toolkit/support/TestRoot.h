@@ -21,7 +21,7 @@ class TestRoot : public PluginUIRoot {
     SetWindowContext(std::make_unique<TestWindow>(Rect{0, 0, width, height}));
     SetActiveFlag(true);
     SetRootFrame(
-        std::unique_ptr<Frame>(new Frame(this, *this, 0, 0, width, height, 0, FourCC('m', 's', 't', 'r'))));
+        std::unique_ptr<Frame>(new Frame(*this, 0, 0, width, height, 0, FourCC('m', 's', 't', 'r'))));
     SetOpen(true);
     ClearUpdateSet();
   }
