@@ -43,21 +43,24 @@ class DrawBracket {
 
 }  // namespace
 
-Frame::Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t flags, std::int32_t id)
+Frame::Frame(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id)
     : mFlags(flags),
       mRoot(parent->mRoot),
-      mX(x + parent->mChildOffset.x),
-      mY(y + parent->mChildOffset.y),
-      mLocalRect{0, 0, width, height},
+      mX(bounds.left + parent->mChildOffset.x),
+      mY(bounds.top + parent->mChildOffset.y),
+      mLocalRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
       mId(id),
       mParent(parent) {
   Construct();
 }
 
-Frame::Frame(FrameRoot& root, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t flags, std::int32_t id)
-    : mFlags(flags), mRoot(&root), mX(x), mY(y), mLocalRect{0, 0, width, height}, mId(id) {
+Frame::Frame(FrameRoot& root, const Rect& bounds, std::uint32_t flags, std::int32_t id)
+    : mFlags(flags),
+      mRoot(&root),
+      mX(bounds.left),
+      mY(bounds.top),
+      mLocalRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
+      mId(id) {
   Construct();
 }
 

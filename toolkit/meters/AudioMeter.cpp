@@ -22,9 +22,8 @@ std::int32_t SecondsToTicks(float seconds) {
   return std::int32_t(std::clamp(std::trunc(ticks), double(INT32_MIN), double(INT32_MAX)));
 }
 
-AudioMeter::AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
-                       float initialDb)
-    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
+AudioMeter::AudioMeter(Frame* parent, const Rect& bounds, float initialDb, const MeterOptions& options)
+    : Frame(parent, bounds, options.flags | kBuffered, options.id),
       mLevel(initialDb),
       mDisplayed(initialDb),
       mPeak(initialDb),
@@ -222,9 +221,8 @@ void AudioMeter::ResetPeak() {
   Redraw();
 }
 
-GainReductionMeter::GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
-                                       std::int32_t id)
-    : AudioMeter(parent, bounds, flags, id, 0.0f) {}
+GainReductionMeter::GainReductionMeter(Frame* parent, const Rect& bounds, const MeterOptions& options)
+    : AudioMeter(parent, bounds, 0.0f, options) {}
 
 void GainReductionMeter::SetLevel(float db) {
   float level = db - GetLevelOffset();

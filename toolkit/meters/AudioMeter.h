@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/frames/Frame.h"
+#include "toolkit/meters/MeterOptions.h"
 
 class OGWorld;
 
@@ -16,7 +17,8 @@ class OGWorld;
 class AudioMeter : public Frame {
  public:
   // bounds: in the parent. initialDb: the lowest level shown and where the peak is reset to.
-  AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id, float initialDb);
+  AudioMeter(Frame* parent, const Rect& bounds, float initialDb,
+             const MeterOptions& options = MeterOptions());
 
   void Draw(DrawContext& context, const Rect& area) override;
 
@@ -163,7 +165,7 @@ class AudioMeter : public Frame {
 // the display may rise back toward 0 at the fall rate, and the peak follows the lowest value.
 class GainReductionMeter : public AudioMeter {
  public:
-  GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id);
+  GainReductionMeter(Frame* parent, const Rect& bounds, const MeterOptions& options = MeterOptions());
 
   // Within -200..0 dB; NaN counts as 0.
   void SetLevel(float db) override;

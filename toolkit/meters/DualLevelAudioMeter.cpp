@@ -19,9 +19,9 @@ constexpr float kFallTarget = -2.0f;
 
 }  // namespace
 
-DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
-                                         std::int32_t id, std::int32_t zoneCount)
-    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
+DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::int32_t zoneCount,
+                                         const MeterOptions& options)
+    : Frame(parent, bounds, options.flags | kBuffered, options.id),
       mZones(std::size_t(std::max(zoneCount, 1))),
       mVertical(RectHeight(bounds) >= RectWidth(bounds)),
       mMeterRect{0, 0, RectWidth(bounds), RectHeight(bounds)} {

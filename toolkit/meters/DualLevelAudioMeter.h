@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/frames/Frame.h"
+#include "toolkit/meters/MeterOptions.h"
 
 class OGWorld;
 
@@ -29,8 +30,8 @@ class DualLevelAudioMeter : public Frame {
   };
 
   // bounds: in the parent. At least one zone.
-  DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
-                      std::int32_t zoneCount);
+  DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::int32_t zoneCount,
+                      const MeterOptions& options = MeterOptions());
 
   void Draw(DrawContext& context, const Rect& area) override;
   virtual void DrawBackground(DrawContext& context, const Rect& rect);

@@ -179,7 +179,7 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
       mReadouts[row.id] = NewReadout(row);
       break;
     case Widget::kSwatch:
-      mColourFill = new ColorFillFrame(this, at.x, at.y, row.size.width, row.size.height, 0);
+      mColourFill = new ColorFillFrame(this, BoundsOf(row), 0);
       mColourFill->SetColor(PhaseColour(), kNoRedraw);
       break;
     case Widget::kPicker:
@@ -202,7 +202,7 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
 }
 
 DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& row) {
-  auto* meter = new DualLevelAudioMeter(this, BoundsOf(row), kBuffered, 0, kBarZones);
+  auto* meter = new DualLevelAudioMeter(this, BoundsOf(row), kBarZones);
   const Color bar = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   meter->SetZoneThreshold(0, kLowerZoneDb, kNoRedraw);
   meter->SetZoneColors(0, bar, kBarPeakColour, nullptr);
@@ -223,7 +223,7 @@ DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& ro
 }
 
 void KorvanePhaseAndBalanceMeterFrame::NewRatioBar(const Row& row) {
-  mRatioMeter = new GainReductionMeter(this, BoundsOf(row), kBuffered, 0);
+  mRatioMeter = new GainReductionMeter(this, BoundsOf(row));
   const Color ratio = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   mRatioMeter->SetFloorLevel(kRatioFloorDb);
   mRatioMeter->SetScaleCurve(kRatioScaleCurve);
