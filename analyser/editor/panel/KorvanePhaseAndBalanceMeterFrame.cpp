@@ -406,12 +406,15 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::OnPhaseConfigMessage(std::int32_t
       UpdateSettingText(kGainText);
       break;
     case KVNPhaseConfig::kDensityChanged:
-      SetControlQuietly(kDensity, mConfig->GetEffectivePlotDensity());
-      UpdateSettingText(kDensityText);
+      FollowDensity();
       break;
     case KVNPhaseConfig::kDecayChanged:
-      SetControlQuietly(kDecay, mConfig->GetEffectivePlotDecay());
-      UpdateSettingText(kDecayText);
+      FollowDecay();
+      break;
+    case KVNPhaseConfig::kPlotTypeChanged:
+      FollowPlotType();
+      FollowDensity();
+      FollowDecay();
       break;
     case KVNPhaseConfig::kScopeEnabledChanged:
       FollowScopeEnabled();
@@ -420,10 +423,7 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::OnPhaseConfigMessage(std::int32_t
       // A settings load sends 'gain' but neither 'llgt' nor 'psEn'.
       SetControlQuietly(kLowLevelGate, mConfig->GetLowLevelGate() ? 1 : 0);
       FollowScopeEnabled();
-      mStyleStepper->SetEnabled(mConfig->GetPlotType() == KVNPhaseConfig::typePolar);
-      UpdateSettingText(kPlotTypeText);
-      UpdateSettingText(kStyleText);
-      UpdateControlEnables();
+      FollowPlotType();
       break;
     case KVNPhaseConfig::kXYStyleChanged:
     case KVNPhaseConfig::kPolarStyleChanged:
@@ -444,6 +444,23 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::OnPhaseConfigMessage(std::int32_t
 void KorvanePhaseAndBalanceMeterFrame::FollowScopeEnabled() {
   const std::int32_t on = mConfig->IsPhaseScopeEnabled() ? 1 : 0;
   if (mScopeSwitch->GetValue() != on) mScopeSwitch->SetValueQuiet(on);
+}
+
+void KorvanePhaseAndBalanceMeterFrame::FollowPlotType() {
+  mStyleStepper->SetEnabled(mConfig->GetPlotType() == KVNPhaseConfig::typePolar);
+  UpdateSettingText(kPlotTypeText);
+  UpdateSettingText(kStyleText);
+  UpdateControlEnables();
+}
+
+void KorvanePhaseAndBalanceMeterFrame::FollowDensity() {
+  SetControlQuietly(kDensity, mConfig->GetEffectivePlotDensity());
+  UpdateSettingText(kDensityText);
+}
+
+void KorvanePhaseAndBalanceMeterFrame::FollowDecay() {
+  SetControlQuietly(kDecay, mConfig->GetEffectivePlotDecay());
+  UpdateSettingText(kDecayText);
 }
 
 void KorvanePhaseAndBalanceMeterFrame::UpdateControlEnables() {
