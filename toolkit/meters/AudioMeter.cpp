@@ -98,18 +98,9 @@ void AudioMeter::Draw(DrawContext& context, const Rect&) {
   DrawBackground(context, GetLocalRect());
   mPainted = PixelsOf(mDisplayed);
   DrawBar(context, mDisplayed, mPainted.level, mPainted.peak);
-  if (!mTicksOn) return;
-  context.SetForeColor(mTickColor);
-  for (float level : mTickLevels) {
-    const std::int32_t p = LevelToPixel(level - mLevelOffset);
-    if (mVertical) {
-      context.MoveTo(Point{mBarRect.left, mBarRect.bottom - p});
-      context.LineTo(Point{mBarRect.right - 1, mBarRect.bottom - p});
-    } else {
-      context.MoveTo(Point{mBarRect.left + p, mBarRect.top});
-      context.LineTo(Point{mBarRect.left + p, mBarRect.bottom - 1});
-    }
-  }
+  const std::int32_t across = mVertical ? RectWidth(mBarRect) : RectHeight(mBarRect);
+  mScaleMarks.Draw(context, mBarRect, mVertical, across,
+                   [this](float level) { return std::int32_t(LevelToPixel(level - mLevelOffset)); });
 }
 
 void AudioMeter::DrawBackground(DrawContext& context, const Rect& rect) {
@@ -196,13 +187,6 @@ void AudioMeter::SetPixMap(const OGWorld* world, Point background, Point zone0, 
   mZoneSources[kZone0] = zone0;
   mZoneSources[kZone1] = zone1;
   mZoneSources[kZone2] = zone2;
-  Restyled();
-}
-
-void AudioMeter::SetTicks(const std::vector<float>& levels, Color color) {
-  mTicksOn = true;
-  mTickColor = color;
-  if (!levels.empty()) mTickLevels = levels;
   Restyled();
 }
 

@@ -5,6 +5,7 @@
 
 #include "toolkit/frames/Frame.h"
 #include "toolkit/meters/MeterOptions.h"
+#include "toolkit/meters/ScaleMarks.h"
 
 class OGWorld;
 
@@ -55,9 +56,13 @@ class AudioMeter : public Frame {
     mBarRect = rect;
     Restyled();
   }
-  void SetTicks(const std::vector<float>& levels, Color color);
-  void SetTicksOff() {
-    mTicksOn = false;
+  // Marks at levels in dB, less the level offset, across the bar.
+  void SetScaleMarks(const std::vector<float>& levels, Color color) {
+    mScaleMarks.Set(levels, color);
+    Restyled();
+  }
+  void SetScaleMarksOff() {
+    mScaleMarks.SetOff();
     Restyled();
   }
   void SetPeakHold(bool on);
@@ -144,9 +149,7 @@ class AudioMeter : public Frame {
   float mFloor{-100.0f};
   float mZone1{-15.0f};
   float mZone2{-6.0f};
-  std::vector<float> mTickLevels{};
-  bool mTicksOn{false};
-  Color mTickColor{};
+  ScaleMarks mScaleMarks{};
   bool mVertical{false};
   Color mBackgroundColor{kBlack};
   Color mZoneColors[3]{{0, 0xFFFF, 0}, {0xFFFF, 0xFFFF, 0}, {0xFFFF, 0, 0}};

@@ -172,16 +172,16 @@ TEST_F(MeterFixture, ZoneImagesAndMirroring) {
   EXPECT_EQ(FromPixel(root.WindowPixel(5, 50)), CellColor(0));
 }
 
-TEST_F(MeterFixture, TicksAcrossTheBarLessTheOffset) {
+TEST_F(MeterFixture, ScaleMarksAcrossTheBarLessTheOffset) {
   auto* meter =
       new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   meter->SetScaleCurve(0.0f);
   meter->SetPeakHold(false);
   meter->SetLevelOffset(10.0f);
-  meter->SetTicks({-30.0f}, Color{0, 0, 0xFFFF});  // -40 on the scale: pixel 60
+  meter->SetScaleMarks({-30.0f}, Color{0, 0, 0xFFFF});  // -40 on the scale: pixel 60
   DrawAt(meter, 1000);
   for (std::int32_t x = 0; x < 10; ++x) EXPECT_EQ(root.WindowPixel(x, 40), 0x0000FFu) << x;
-  meter->SetTicksOff();
+  meter->SetScaleMarksOff();
   DrawAt(meter, 1001);
   EXPECT_EQ(root.WindowPixel(5, 40), 0u);
 }

@@ -213,11 +213,11 @@ TEST_F(DualFixture, EverySettingReadsBack) {
   EXPECT_EQ(meter->GetBackgroundSource(), (Point{7, 8}));
   EXPECT_EQ(meter->GetBackgroundColor(), (Color{1, 2, 3}));
   EXPECT_EQ(meter->GetBarInsets(), (Rect{1, 2, 3, 4}));
-  EXPECT_EQ(meter->GetScaleMarks(), (std::vector<float>{-20.0f, -6.0f}));
-  EXPECT_EQ(meter->GetScaleMarkColor(), (Color{4, 5, 6}));
-  EXPECT_TRUE(meter->AreScaleMarksOn());
+  EXPECT_EQ(meter->GetScaleMarks().GetLevels(), (std::vector<float>{-20.0f, -6.0f}));
+  EXPECT_EQ(meter->GetScaleMarks().GetColor(), (Color{4, 5, 6}));
+  EXPECT_TRUE(meter->GetScaleMarks().IsOn());
   meter->SetScaleMarksOff();
-  EXPECT_FALSE(meter->AreScaleMarksOn());
+  EXPECT_FALSE(meter->GetScaleMarks().IsOn());
   meter->SetPixMap(nullptr);
 }
 
