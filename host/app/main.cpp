@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   tvhttpclient web_client;
   HostEngine& engine = HostEngine::instance();
   TvSpeakerLoopback loopback;
-  engine.set_sample_rate(TvSpeakerLoopback::query_mix_sample_rate());
+  engine.set_sample_rate(loopback.query_mix_sample_rate());
   engine.start();
   QVstPluginItemWidget window(engine.plugin());
   window.show_plugin();

@@ -307,6 +307,33 @@ class TolvaranTest(unittest.TestCase):
         self.assertIsNone(process.poll(), "the program goes on")
         self.finish(d, process, lambda: process.terminate())
 
+    def test_one_answer_gives_the_rate_and_the_sink_on_pulseaudio(self):
+        """The default sink, at a rate of its own, is asked for on one connection to the server: the
+        plug-in runs at that sink's rate and the capture records that sink's monitor."""
+        d = self.desktop_with_chosen_sink("pulseaudio", OPTIONS.recorder)
+        sound_servers.pactl(d, "load-module", "module-null-sink", "sink_name=nullC", "format=float32le",
+                            "channels=2", "rate=44100")
+        sound_servers.choose_sink(d, "nullC")
+        path = os.path.join(d.root, "server-events.log")
+        with open(path, "w") as out:
+            watch = d.spawn(["pactl", "subscribe"], stdout=out)
+
+        def new_clients():
+            with open(path) as f:
+                return f.read().count("'new' on client")
+
+        self.assertTrue(wait_for(lambda: sound_servers.pactl(d, "info") and new_clients() > 0, 5), "the watch")
+        time.sleep(0.5)  # the events of every pactl above have arrived
+        before = new_clients()
+        process = self.start(d)
+        self.assertTrue(wait_for(lambda: len(self.blocks(d)) > 20, 10), "blocks flow")
+        self.assertEqual(new_clients() - before, 1, "connections Tolvaran made to the server")
+        watch.terminate()
+        self.assertEqual(sound_servers.recorded_sources(d), ["nullC.monitor"])
+        rates = [c["opt"] for c in d.calls() if c["kind"] == DISPATCH and c["opcode"] == EFF_SET_SAMPLE_RATE]
+        self.assertEqual(rates[0], 44100.0)
+        self.finish(d, process, lambda: process.terminate())
+
     def check_the_server_keeps_a_pace_the_picture_needs(self, server):
         """While a player that asks for no latency plays into the chosen sink, Tolvaran makes the
         server work it no more often than the editor draws (every 50 ms), and blocks of 480 frames
