@@ -1,7 +1,9 @@
 // Where captured sound comes from: the sound server's monitor of the default sink, or a fake in
-// tests. Every call is made on the capture thread.
+// tests. find_default_sink is called on the starting thread before the capture thread runs; every
+// other call on the capture thread.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 namespace tolvaran {
@@ -30,6 +32,9 @@ enum class CaptureStatus {
 class CaptureSource {
  public:
   virtual ~CaptureSource() = default;
+  // Asks the server once which sink is the default one, waiting at most timeout, and keeps the
+  // answer for the capture: answers that sink's rate, 0 when there is no answer by then.
+  virtual double find_default_sink(std::chrono::milliseconds timeout) = 0;
   // Starts capturing at rate frames per second, without blocking; false, with the reason,
   // when it cannot even start.
   virtual bool open(double rate, std::string& error) = 0;

@@ -72,17 +72,39 @@ void drop_operation(pa_operation*& operation) {
 
 }  // namespace
 
-bool PulseCaptureSource::open(double rate, std::string& error) {
-  close();
-  rate_ = rate;
-  cutter_.reset();
-  sink_ = DefaultSink{};
+bool PulseCaptureSource::connect() {
   mainloop_ = pa_mainloop_new();
   if (!mainloop_) {
-    error = "cannot create a main loop";
+    connect_error_ = "cannot create a main loop";
     return false;
   }
-  return connect_context(mainloop_, context_, error);
+  return connect_context(mainloop_, context_, connect_error_);
+}
+
+double PulseCaptureSource::find_default_sink(std::chrono::milliseconds timeout) {
+  close();
+  if (!connect()) return 0.0;
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!sink_.answered && std::chrono::steady_clock::now() < deadline && run_ready_events(mainloop_)) {
+    const pa_context_state_t state = pa_context_get_state(context_);
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) break;
+    if (state == PA_CONTEXT_READY && !sink_query_) {
+      sink_query_ = ask_default_sink(context_, sink_);
+      if (!sink_query_) break;
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return sink_.answered ? sink_.rate : 0.0;
+}
+
+bool PulseCaptureSource::open(double rate, std::string& error) {
+  rate_ = rate;
+  cutter_.reset();
+  // A question still open goes on: its answer names the sink.
+  if (!mainloop_) connect();
+  error = connect_error_;
+  return connect_error_.empty();
 }
 
 CaptureStatus PulseCaptureSource::find_monitor(std::string& error) {
@@ -188,6 +210,8 @@ CaptureStatus PulseCaptureSource::pump(PacketSink& sink, std::string& error) {
 
 void PulseCaptureSource::close() {
   drop_operation(sink_query_);
+  sink_ = DefaultSink{};
+  connect_error_.clear();
   if (stream_) {
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
@@ -202,35 +226,6 @@ void PulseCaptureSource::close() {
     pa_mainloop_free(mainloop_);
     mainloop_ = nullptr;
   }
-}
-
-double query_default_sink_rate(std::chrono::milliseconds timeout) {
-  DefaultSink sink;
-  pa_mainloop* mainloop = pa_mainloop_new();
-  if (!mainloop) return 0.0;
-  pa_context* context = nullptr;
-  std::string error;
-  pa_operation* operation = nullptr;
-  if (connect_context(mainloop, context, error)) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!sink.answered && std::chrono::steady_clock::now() < deadline && run_ready_events(mainloop)) {
-      const pa_context_state_t state = pa_context_get_state(context);
-      if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) break;
-      if (state == PA_CONTEXT_READY && !operation) {
-        operation = ask_default_sink(context, sink);
-        if (!operation) break;
-        continue;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-  drop_operation(operation);
-  if (context) {
-    pa_context_disconnect(context);
-    pa_context_unref(context);
-  }
-  pa_mainloop_free(mainloop);
-  return sink.rate;
 }
 
 }  // namespace tolvaran

@@ -6,7 +6,6 @@
 #include "host/capture/CaptureSource.h"
 #include "host/capture/PacketCutter.h"
 
-#include <chrono>
 #include <string>
 
 struct pa_context;
@@ -30,27 +29,29 @@ class PulseCaptureSource final : public CaptureSource {
   PulseCaptureSource& operator=(const PulseCaptureSource&) = delete;
   ~PulseCaptureSource() override { close(); }
 
+  // Keeps the connection it asked on for the capture.
+  double find_default_sink(std::chrono::milliseconds timeout) override;
+  // Captures the sink find_default_sink named, else asks on its own connection.
   bool open(double rate, std::string& error) override;
   CaptureStatus pump(PacketSink& sink, std::string& error) override;
   void close() override;
 
  private:
-  // Asks which sink is the default one and, once answered, records its monitor.
+  // Connects to the server; false when that fails at once, the reason in connect_error_.
+  bool connect();
+  // Asks which sink is the default one unless that was asked, and once answered records its monitor.
   CaptureStatus find_monitor(std::string& error);
   bool connect_stream(const std::string& monitor, std::string& error);
   CaptureStatus read_available(PacketSink& sink, std::string& error);
 
   pa_mainloop* mainloop_ = nullptr;
   pa_context* context_ = nullptr;
+  std::string connect_error_{};
   pa_operation* sink_query_ = nullptr;
   DefaultSink sink_{};
   pa_stream* stream_ = nullptr;
   double rate_ = 48000.0;
   PacketCutter cutter_{};
 };
-
-// The default sink's sample rate, asked of the sound server for at most timeout; 0 when there
-// is no answer by then.
-double query_default_sink_rate(std::chrono::milliseconds timeout);
 
 }  // namespace tolvaran

@@ -54,7 +54,7 @@ void TvSpeakerLoopback::stop_capture() {
 }
 
 double TvSpeakerLoopback::query_mix_sample_rate() {
-  const double rate = query_default_sink_rate(kRateQueryTimeout);
+  const double rate = source_->find_default_sink(kRateQueryTimeout);
   return rate > 0.0 ? rate : kFallbackRate;
 }
 

@@ -31,7 +31,8 @@ class TvSpeakerLoopback : public QThread, private PacketSink {
   void stop_capture();
 
   // The default sink's sample rate, asked for at most about a second; 48000 without an answer.
-  static double query_mix_sample_rate();
+  // The capture then takes that sink. Before start_capture.
+  double query_mix_sample_rate();
 
   // Makes the other block current, sized to count frames, and splits the interleaved frames into
   // its channels. Answers count.

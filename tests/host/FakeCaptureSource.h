@@ -37,6 +37,8 @@ class FakeCaptureSource final : public CaptureSource {
   int passes() const { return passes_.load(); }
   bool closed() const { return closed_.load(); }
 
+  double find_default_sink(std::chrono::milliseconds) override { return 0.0; }
+
   bool open(double rate, std::string& error) override {
     rate_ = rate;
     if (refuse_open_) error = "refused";

@@ -22,8 +22,7 @@ void AboutFrame::Customizer::AfterDraw(AboutFrame*, DrawContext&, bool) {}
 
 AboutFrame::AboutFrame(Frame* parent, Frame* coveredPage, PluginUIRoot* root, const Content& content,
                        std::unique_ptr<Customizer> customizer)
-    : Frame(parent, 0, 0, coveredPage ? coveredPage->GetWidth() : parent->GetWidth(),
-            coveredPage ? coveredPage->GetHeight() : parent->GetHeight(), 0, 0),
+    : Frame(parent, (coveredPage ? coveredPage : parent)->GetLocalRect(), 0, 0),
       mCoveredPage(coveredPage),
       mUIRoot(root),
       mBitmapId(content.bitmapId),

@@ -14,9 +14,8 @@ namespace {
 constexpr std::int32_t kDash = 4;
 }  // namespace
 
-ColorFillFrame::ColorFillFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width,
-                               std::int32_t height, std::uint32_t flags)
-    : Frame(parent, x, y, width, height, flags, 0) {}
+ColorFillFrame::ColorFillFrame(Frame* parent, const Rect& bounds, std::uint32_t flags)
+    : Frame(parent, bounds, flags, 0) {}
 
 void ColorFillFrame::Draw(DrawContext& context, const Rect& area) {
   context.SetForeColor(IsEnabled() ? mColor : kBlack);
@@ -51,10 +50,7 @@ void ColorFillFrame::SetHatched(bool on) {
 
 ColorPickerFrame::ColorPickerFrame(Frame* parent, const Rect& bounds, OGWorld* world, Point activeImage,
                                    Point idleImage)
-    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), 0, 0),
-      mWorld(world),
-      mActive(activeImage),
-      mIdle(idleImage) {
+    : Frame(parent, bounds, 0, 0), mWorld(world), mActive(activeImage), mIdle(idleImage) {
   mMsgClass = GetRoot()->GetMessagingServer().CreateMessageClass(kMsgClassRef);
   if (!mMsgClass) throw std::bad_alloc();
 }

@@ -14,8 +14,8 @@ namespace ZEBCanvas {
 // A colour swatch, optionally with a dashed black-and-white border. Editor thread only.
 class ColorFillFrame : public Frame {
  public:
-  ColorFillFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                 std::uint32_t flags);
+  // bounds: in the parent.
+  ColorFillFrame(Frame* parent, const Rect& bounds, std::uint32_t flags);
 
   void Draw(DrawContext& context, const Rect& area) override;
 

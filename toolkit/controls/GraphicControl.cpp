@@ -4,8 +4,7 @@
 #include "toolkit/frames/Redraw.h"
 
 GraphicControl::GraphicControl(Frame* parent, const Rect& bounds, const ControlOptions& options)
-    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), options.flags,
-            options.id),
+    : Frame(parent, bounds, options.flags, options.id),
       GenericControl(parent->GetRoot()->GetPluginServices(), options.min, options.max, options.value,
                      options.id, options.controller) {
   Frame::SetEnabled(true);
@@ -152,7 +151,7 @@ void GraphicControl::SetHilite(bool on, bool redraw) {
   if (redraw) Redraw();
 }
 
-void GraphicControl::Action(std::int32_t, std::int32_t, std::int32_t, bool) {}
+void GraphicControl::Action(ActionKind, std::int32_t, std::int32_t, bool) {}
 
 void GraphicControl::SetResetOnShiftClick(bool on) {
   mResetOnShiftClick = on;

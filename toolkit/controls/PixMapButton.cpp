@@ -27,7 +27,7 @@ PixMapButton::PixMapButton(Frame* parent, const Rect& bounds, const Sprite& imag
   SetCursor(kButtonCursor, kOnlyIfOver);
 }
 
-void PixMapButton::SetButtonType(std::int32_t type) {
+void PixMapButton::SetButtonType(ButtonType type) {
   mButtonType = type;
   if (type == kAction || type == kToggle) SetRange(0, 1);
 }
@@ -56,7 +56,7 @@ void PixMapButton::Mouse(MouseKind kind, std::int32_t x, std::int32_t y) {
   GraphicControl::Mouse(kind, x, y);
 }
 
-void PixMapButton::Action(std::int32_t kind, std::int32_t, std::int32_t, bool inside) {
+void PixMapButton::Action(ActionKind kind, std::int32_t, std::int32_t, bool inside) {
   const FrameWatch watch(*this);
   if (kind == kActionPress) {
     if (mActsOnPress) Advance();

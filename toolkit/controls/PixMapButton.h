@@ -13,9 +13,9 @@ class PixMapButton : public GraphicControl {
   PixMapButton(Frame* parent, const Rect& bounds, const Sprite& images, const ControlOptions& options);
 
   // Action buttons and toggles take the range 0..1.
-  virtual void SetButtonType(std::int32_t type);
+  virtual void SetButtonType(ButtonType type);
   void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override;
-  void Action(std::int32_t kind, std::int32_t x, std::int32_t y, bool inside) override;
+  void Action(ActionKind kind, std::int32_t x, std::int32_t y, bool inside) override;
   void Draw(DrawContext& context, const Rect& area) override;
 
   void SetPixMap(const OGWorld* world) { mWorld = world; }
@@ -25,7 +25,7 @@ class PixMapButton : public GraphicControl {
   // button accepts is held over it.
   void SetHoverImage(Point origin, Point step);
 
-  std::int32_t GetButtonType() const { return mButtonType; }
+  ButtonType GetButtonType() const { return mButtonType; }
   // The index of the image Draw shows.
   std::int32_t GetImageIndex() const;
   // The number of states, at least one.
@@ -41,7 +41,7 @@ class PixMapButton : public GraphicControl {
   // To the next state, from the last back to the first.
   void Advance();
 
-  std::int32_t mButtonType{kToggle};
+  ButtonType mButtonType{kToggle};
   bool mActsOnPress{false};
   const OGWorld* mWorld{nullptr};
   Point mOrigin{};

@@ -36,7 +36,7 @@ void PixMapSlider::DrawThumb(DrawContext& context) {
                         Point{thumb.left, thumb.top}, DrawContext::kResetColors);
 }
 
-void PixMapSlider::Action(std::int32_t kind, std::int32_t x, std::int32_t y, bool) {
+void PixMapSlider::Action(ActionKind kind, std::int32_t x, std::int32_t y, bool) {
   switch (kind) {
     case kActionPress: {
       const Rect thumb = GetThumbRect();

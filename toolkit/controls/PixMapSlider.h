@@ -25,7 +25,7 @@ class PixMapSlider : public GraphicControl {
                const std::optional<Rect>& track = std::nullopt);
 
   void Draw(DrawContext& context, const Rect& area) override;
-  void Action(std::int32_t kind, std::int32_t x, std::int32_t y, bool inside) override;
+  void Action(ActionKind kind, std::int32_t x, std::int32_t y, bool inside) override;
 
   virtual void DrawBackground(DrawContext& context);
   virtual void DrawThumb(DrawContext& context);

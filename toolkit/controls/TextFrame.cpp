@@ -6,9 +6,8 @@
 #include "toolkit/drawing/OGWorld.h"
 #include "toolkit/editor/PluginUIRoot.h"
 
-TextFrame::TextFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                     std::uint32_t flags, std::int32_t id)
-    : Frame(parent, x, y, width, height, flags, id) {
+TextFrame::TextFrame(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id)
+    : Frame(parent, bounds, flags, id) {
   mEditMsgClass = GetRoot()->GetMessagingServer().CreateMessageClass(kEditMsgClassRef);
   if (!mEditMsgClass) throw std::bad_alloc();
 }
@@ -115,8 +114,7 @@ void TextFrame::SetText(const std::string& text, bool redraw) {
 
 StaticTextPMFrame::StaticTextPMFrame(Frame* parent, const Rect& bounds, const Sprite& background,
                                      std::uint32_t flags, std::int32_t id)
-    : TextFrame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered,
-                id),
+    : TextFrame(parent, bounds, flags | kBuffered, id),
       mWorld(background.world),
       mBackground(background.origin) {}
 

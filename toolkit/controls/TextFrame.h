@@ -30,8 +30,8 @@ class TextFrame : public Frame, public TextEditDialogUser {
   enum Alignment : std::int16_t { kCentred = 0, kLeft = 1, kRight = 2 };
   enum EditMode : std::int32_t { kNoEdit = 0, kEditOnClick = 1, kEditOnDoubleClick = 2 };
 
-  TextFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-            std::uint32_t flags, std::int32_t id);
+  // bounds: in the parent.
+  TextFrame(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id);
   // Removes the edit class; an edit still open then reaches nobody.
   ~TextFrame() override;
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::uint32_t kModal = 0x2000;  // exclusion priority 2
+constexpr std::uint32_t kModal = Frame::ExclusionPriority(2);
 constexpr std::int32_t kOneLineWidth = 230;
 constexpr Rect kWrappedText{15, 22, 244, 82};
 
@@ -16,12 +16,17 @@ std::string PanelText(const char* message, const char* detail) {
   return text;
 }
 
+// Centred across the page, its top 75 pixels above the page's middle.
+Rect PanelBounds(const Frame& page) {
+  const Point origin{page.GetWidth() / 2 - ErrorFrame::kWidth / 2, page.GetHeight() / 2 - 75};
+  return RectFromOriginSize(origin, ErrorFrame::kWidth, ErrorFrame::kHeight);
+}
+
 }  // namespace
 
 ErrorFrame::ErrorFrame(PluginUIRoot* root, const char* message, const char* detail, std::int32_t code,
                        std::int32_t type)
-    : Frame(root->GetRootFrame(), root->GetRootFrame()->GetWidth() / 2 - kWidth / 2,
-            root->GetRootFrame()->GetHeight() / 2 - 75, kWidth, kHeight, kModal, 0),
+    : Frame(root->GetRootFrame(), PanelBounds(*root->GetRootFrame()), kModal, 0),
       TimerClient<ErrorFrame>(root->GetPluginServices(), this),
       mText(PanelText(message, detail)),
       mCode(code),

@@ -134,6 +134,7 @@ class PluginUIRoot : public PluginUIRootInterface,
   bool IsPainted() const { return mPainted; }
   std::int32_t GetDrawingScopeCount() const override { return mDrawingScopeCount; }
   MessagingServer& GetMessagingServer() const override { return PluginServicesClient::GetMessagingServer(); }
+  PluginUIRoot* GetEditorRoot() override { return this; }
 
   void AddToUpdateSet(Frame* frame) override { mUpdateSet.Add(frame); }
   const std::vector<Frame*>& GetUpdateSet() const { return mUpdateSet.Frames(); }

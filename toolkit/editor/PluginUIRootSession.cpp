@@ -38,9 +38,9 @@ bool PluginUIRoot::OpenEditor() {
     if (mCore) mCore->SetUIRoot(this);
     mWindowContext = CreateWindowContext();
     if (!mWindowContext) throw std::runtime_error("no window");
-    mRootFrame.reset(new Frame(this, *this, GetRootFrameOrigin().x, GetRootFrameOrigin().y,
-                               RectWidth(mEditorRect), RectHeight(mEditorRect), 0,
-                               FourCC('m', 's', 't', 'r')));
+    mRootFrame.reset(new Frame(
+        *this, RectFromOriginSize(GetRootFrameOrigin(), RectWidth(mEditorRect), RectHeight(mEditorRect)), 0,
+        FourCC('m', 's', 't', 'r')));
     mRootFrame->SetVisible(false, Frame::kNoInvalidate);
     if (mCore) ShowPage(mCore->CreateEditorFrame(this));
     mRootFrame->SetVisible(true, Frame::kThenInvalidate);

@@ -43,36 +43,36 @@ class DrawBracket {
 
 }  // namespace
 
-Frame::Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-             std::uint32_t flags, std::int32_t id)
+Frame::Frame(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id)
     : mFlags(flags),
       mRoot(parent->mRoot),
-      mTree(parent->mTree),
-      mX(x + parent->mChildOffset.x),
-      mY(y + parent->mChildOffset.y),
-      mWidth(width),
-      mHeight(height),
+      mX(bounds.left + parent->mChildOffset.x),
+      mY(bounds.top + parent->mChildOffset.y),
+      mLocalRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
       mId(id),
       mParent(parent) {
   Construct();
 }
 
-Frame::Frame(PluginUIRoot* root, FrameRoot& tree, std::int32_t x, std::int32_t y, std::int32_t width,
-             std::int32_t height, std::uint32_t flags, std::int32_t id)
-    : mFlags(flags), mRoot(root), mTree(&tree), mX(x), mY(y), mWidth(width), mHeight(height), mId(id) {
+Frame::Frame(FrameRoot& root, const Rect& bounds, std::uint32_t flags, std::int32_t id)
+    : mFlags(flags),
+      mRoot(&root),
+      mX(bounds.left),
+      mY(bounds.top),
+      mLocalRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
+      mId(id) {
   Construct();
 }
 
 void Frame::Construct() {
-  mDrawContext = mTree->GetWindowContext();
-  mLocalRect = Rect{0, 0, mWidth, mHeight};
+  mDrawContext = mRoot->GetWindowContext();
   try {
-    if (mFlags & kBuffered) mTree->EnsureBackBuffer(*this);
+    if (mFlags & kBuffered) mRoot->EnsureBackBuffer(*this);
     mVisible = mEnabled = true;
-    SetActive(mParent ? mParent->mActive : mTree->IsActive());
+    SetActive(mParent ? mParent->mActive : mRoot->IsActive());
     if (mParent) ComputeMargins();
     UpdateGlobalRect();
-    mMsgClass = mTree->GetMessagingServer().CreateMessageClass(mId);
+    mMsgClass = mRoot->GetMessagingServer().CreateMessageClass(mId);
     if (!mMsgClass) throw std::bad_alloc();
     if (mParent) mParent->mChildren.push_back(this);
     if (IsVisible()) Invalidate();
@@ -88,7 +88,7 @@ void Frame::Construct() {
 Frame::~Frame() {
   for (FrameWatch* watch = mWatch; watch; watch = watch->mOuter) watch->mFrame = nullptr;
   try {
-    if (mMsgClass) mTree->GetMessagingServer().Send(mMsgClass, kFrameDestroyed, 0, this);
+    if (mMsgClass) mRoot->GetMessagingServer().Send(mMsgClass, kFrameDestroyed, 0, this);
   } catch (...) {
     // A subscriber's failure must not stop the tree's teardown.
   }
@@ -106,11 +106,11 @@ Frame::~Frame() {
 }
 
 void Frame::Detach() noexcept {
-  DrawContext* window = mTree->GetWindowContext();
+  DrawContext* window = mRoot->GetWindowContext();
   if (GetExclusionPriority() != 0 && window) window->RemoveExclusionRect(this);
   if (mMsgClass) {
     try {
-      mTree->GetMessagingServer().RemoveMessageClass(mMsgClass);
+      mRoot->GetMessagingServer().RemoveMessageClass(mMsgClass);
     } catch (...) {
       // A subscriber's failure on the class's end must not keep the frame in the tree.
     }
@@ -121,7 +121,7 @@ void Frame::Detach() noexcept {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
   // Last, so nothing a subscriber did above leaves the frame in one of the root's lists.
-  mTree->ForgetFrame(this);
+  mRoot->ForgetFrame(this);
 }
 
 MessageClass* Frame::GetMsgClass() const { return mMsgClass; }
@@ -129,11 +129,11 @@ MessageClass* Frame::GetMsgClass() const { return mMsgClass; }
 void Frame::Invalidate() {
   Frame* frame = this;
   while (frame && !frame->mVisible) frame = frame->mParent;
-  if (frame) mTree->AddToUpdateSet(frame);
+  if (frame) mRoot->AddToUpdateSet(frame);
 }
 
 void Frame::Redraw(const Rect* rect, bool rectIsLocal) {
-  if (mTree->GetDrawingScopeCount() == 0) {
+  if (mRoot->GetDrawingScopeCount() == 0) {
     Invalidate();
     return;
   }
@@ -166,10 +166,10 @@ void Frame::Redraw(const Rect* rect, bool rectIsLocal) {
 }
 
 void Frame::BeginDraw(const Rect& area) {
-  mDrawContext = mTree->GetWindowContext();
+  mDrawContext = mRoot->GetWindowContext();
   if (!mDrawContext) return;
   if (GetExclusionPriority() != 0) mDrawContext->UpdateExclusionRect(this, true);
-  OGWorld* back = mTree->GetBackBuffer();
+  OGWorld* back = mRoot->GetBackBuffer();
   const bool buffered = (mFlags & kBuffered) && back;
   if (buffered) mDrawContext = back;
   mDrawContext->BeginDraw();
@@ -183,9 +183,9 @@ void Frame::BeginDraw(const Rect& area) {
 }
 
 void Frame::EndDraw(const Rect& area) {
-  DrawContext* window = mTree->GetWindowContext();
+  DrawContext* window = mRoot->GetWindowContext();
   if (!window) return;
-  OGWorld* back = mTree->GetBackBuffer();
+  OGWorld* back = mRoot->GetBackBuffer();
   if ((mFlags & kBuffered) && back) {
     back->EndDraw();
     mDrawContext = window;
@@ -222,13 +222,11 @@ void Frame::SetPosition(std::int32_t x, std::int32_t y) {
 
 void Frame::SetSize(std::int32_t width, std::int32_t height, bool invalidate) {
   if (invalidate) Invalidate();
-  mWidth = width;
-  mHeight = height;
   mLocalRect = Rect{0, 0, width, height};
   UpdateGlobalRect();
   ForEachDescendant(&Frame::UpdateGlobalRect);
   if (mParent) ComputeMargins();
-  if (mFlags & kBuffered) mTree->EnsureBackBuffer(*this);
+  if (mFlags & kBuffered) mRoot->EnsureBackBuffer(*this);
   if (invalidate) Invalidate();
   UpdateVisibleRects();
   LayoutChildren(invalidate);
@@ -246,16 +244,16 @@ void Frame::LayoutChildren(bool invalidate) {
     Frame* child = mChildren[i];
     const std::uint32_t anchors = child->mFlags & kAnchorMask;
     if (!anchors) continue;
-    std::int32_t x = child->mX, y = child->mY, w = child->mWidth, h = child->mHeight;
+    std::int32_t x = child->mX, y = child->mY, w = child->GetWidth(), h = child->GetHeight();
     if (anchors & kAnchorLeft) x = child->mMarginLeft;
     if (anchors & kAnchorTop) y = child->mMarginTop;
     if (anchors & kAnchorRight) {
-      if (!(anchors & kAnchorLeft)) x = mWidth - child->mMarginRight - w;
-      w = mWidth - child->mMarginRight - x;
+      if (!(anchors & kAnchorLeft)) x = GetWidth() - child->mMarginRight - w;
+      w = GetWidth() - child->mMarginRight - x;
     }
     if (anchors & kAnchorBottom) {
-      if (!(anchors & kAnchorTop)) y = mHeight - child->mMarginBottom - h;
-      h = mHeight - child->mMarginBottom - y;
+      if (!(anchors & kAnchorTop)) y = GetHeight() - child->mMarginBottom - h;
+      h = GetHeight() - child->mMarginBottom - y;
     }
     child->SetBounds(x, y, w, h, invalidate);
   }
@@ -264,8 +262,8 @@ void Frame::LayoutChildren(bool invalidate) {
 void Frame::ComputeMargins() {
   mMarginLeft = mX;
   mMarginTop = mY;
-  mMarginRight = mParent->mWidth - mWidth - mX;
-  mMarginBottom = mParent->mHeight - mHeight - mY;
+  mMarginRight = mParent->GetWidth() - GetWidth() - mX;
+  mMarginBottom = mParent->GetHeight() - GetHeight() - mY;
 }
 
 Point Frame::GetGlobalOrigin() const {
@@ -318,13 +316,13 @@ void Frame::UpdateEffectiveVisibility() {
 void Frame::UpdateExclusionRect() {
   const std::int32_t priority = GetExclusionPriority();
   if (priority == 0) return;
-  DrawContext* context = mTree->GetWindowContext();
+  DrawContext* context = mRoot->GetWindowContext();
   if (mEffectivelyVisible) {
     if (context) context->AddExclusionRect(this, mGlobalRect, priority);
-    mTree->AddModalFrame(this);
+    mRoot->AddModalFrame(this);
   } else {
     if (context) context->RemoveExclusionRect(this);
-    mTree->RemoveModalFrame(this);
+    mRoot->RemoveModalFrame(this);
   }
 }
 
@@ -414,16 +412,16 @@ void Frame::ProcessMouseEvent(const MouseEvent& event) {
     code = kMouseDownDisabled;
   }
   Point point{event.x, event.y};
-  if (mMsgClass) mTree->GetMessagingServer().Send(mMsgClass, code, 0, &point);
+  if (mMsgClass) mRoot->GetMessagingServer().Send(mMsgClass, code, 0, &point);
 }
 
 void Frame::CaptureMouse() {
   try {
-    mTree->WillCaptureMouse(this);
-    mTree->CaptureMouse(this);
+    mRoot->WillCaptureMouse(this);
+    mRoot->CaptureMouse(this);
   } catch (...) {
     try {
-      mTree->WillReleaseMouse(this);
+      mRoot->WillReleaseMouse(this);
     } catch (...) {
       // A failed capture request is dropped, and so is the failure of undoing it.
     }
@@ -431,9 +429,9 @@ void Frame::CaptureMouse() {
 }
 
 void Frame::ReleaseMouse() {
-  if (mTree->GetMouseCaptureFrame() != this) return;
-  mTree->WillReleaseMouse(this);
-  mTree->ReleaseMouse();
+  if (mRoot->GetMouseCaptureFrame() != this) return;
+  mRoot->WillReleaseMouse(this);
+  mRoot->ReleaseMouse();
 }
 
 std::unique_ptr<FrameOverlay> Frame::SetOverlay(std::unique_ptr<FrameOverlay> overlay) {

@@ -31,6 +31,7 @@ class Frame {
     kInert = 0x200,                   // set by the scope and the meters' frames; nothing reads it
     kExclusionPriorityMask = 0x3000,  // 1 to 3: a modal frame
   };
+  static constexpr std::uint32_t kExclusionPriorityShift = 12;
 
   // The kinds are also the codes published on the frame's message class.
   enum MouseKind : std::int32_t {
@@ -50,6 +51,12 @@ class Frame {
     std::int32_t y{0};
   };
 
+  // The flag of a modal frame at this exclusion priority, 1 to 3: the higher one is painted and
+  // hit over the lower ones.
+  static constexpr std::uint32_t ExclusionPriority(std::int32_t priority) {
+    return (std::uint32_t(priority) << kExclusionPriorityShift) & kExclusionPriorityMask;
+  }
+
   // Named last arguments of SetVisible (noInvalidate), FindFrameAt (visibleOnly), Redraw
   // (rectIsLocal) and SetCursor (force).
   static constexpr bool kNoInvalidate = true, kThenInvalidate = false;
@@ -57,12 +64,10 @@ class Frame {
   static constexpr bool kLocalRect = true, kGlobalRect = false;
   static constexpr bool kOnlyIfOver = false;
 
-  Frame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-        std::uint32_t flags, std::int32_t id);
-  // The root frame of an editor root: the same object as the editor sees it (GetRoot) and as the
-  // frame tree does.
-  Frame(PluginUIRoot* root, FrameRoot& tree, std::int32_t x, std::int32_t y, std::int32_t width,
-        std::int32_t height, std::uint32_t flags, std::int32_t id);
+  // bounds: in the parent, moved by the parent's child offset.
+  Frame(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id);
+  // The root frame of an editor root.
+  Frame(FrameRoot& root, const Rect& bounds, std::uint32_t flags, std::int32_t id);
   virtual ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
@@ -118,16 +123,18 @@ class Frame {
   void ToParent(Rect& rect) const;
 
   Frame* GetParent() const { return mParent; }
-  PluginUIRoot* GetRoot() const { return mRoot; }
+  PluginUIRoot* GetRoot() const { return mRoot->GetEditorRoot(); }
   const std::vector<Frame*>& GetChildren() const { return mChildren; }
   DrawContext* GetDrawContext() const { return mDrawContext; }
   FrameOverlay* GetOverlay() const { return mOverlay.get(); }
   std::uint32_t GetFlags() const { return mFlags; }
-  std::int32_t GetExclusionPriority() const { return std::int32_t((mFlags >> 12) & 3); }
+  std::int32_t GetExclusionPriority() const {
+    return std::int32_t((mFlags & kExclusionPriorityMask) >> kExclusionPriorityShift);
+  }
   std::int32_t GetX() const { return mX; }
   std::int32_t GetY() const { return mY; }
-  std::int32_t GetWidth() const { return mWidth; }
-  std::int32_t GetHeight() const { return mHeight; }
+  std::int32_t GetWidth() const { return mLocalRect.right; }
+  std::int32_t GetHeight() const { return mLocalRect.bottom; }
   Rect GetLocalRect() const { return mLocalRect; }
   Rect GetGlobalRect() const { return mGlobalRect; }
   Rect GetVisibleRect() const { return mVisibleRect; }
@@ -157,14 +164,11 @@ class Frame {
   std::vector<Frame*> mChildren{};
   Point mChildOffset{};
   MessageClass* mMsgClass{nullptr};
-  PluginUIRoot* mRoot{nullptr};
-  FrameRoot* mTree{nullptr};
+  FrameRoot* mRoot{nullptr};
   Rect mGlobalRect{};
   std::int32_t mX{0};
   std::int32_t mY{0};
-  std::int32_t mWidth{0};
-  std::int32_t mHeight{0};
-  Rect mLocalRect{};
+  Rect mLocalRect{};  // {0, 0, width, height}
   Rect mVisibleRect{};
   std::int32_t mMarginLeft{0};
   std::int32_t mMarginTop{0};

@@ -6,6 +6,7 @@ class DrawContext;
 class Frame;
 class MessagingServer;
 class OGWorld;
+class PluginUIRoot;
 
 // What the frame tree needs of the editor root that holds it: the window and back buffer it draws
 // into, the drawing scope, the update set, modal frames and the mouse capture, and the messages
@@ -19,6 +20,8 @@ class FrameRoot {
   virtual std::int32_t GetDrawingScopeCount() const = 0;
   virtual bool IsActive() const = 0;
   virtual MessagingServer& GetMessagingServer() const = 0;
+  // The editor root behind this interface, as the widgets on top of the tree see it.
+  virtual PluginUIRoot* GetEditorRoot() = 0;
 
   // Nothing when the frame or an ancestor waits already; otherwise it waits instead of its
   // descendants.

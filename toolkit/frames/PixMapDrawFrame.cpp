@@ -6,9 +6,7 @@
 
 PixMapDrawFrame::PixMapDrawFrame(Frame* parent, const Rect& bounds, const Sprite& image, std::uint32_t flags,
                                  std::int32_t id)
-    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags, id),
-      mWorld(image.world),
-      mSource(image.origin) {}
+    : Frame(parent, bounds, flags, id), mWorld(image.world), mSource(image.origin) {}
 
 void PixMapDrawFrame::Draw(DrawContext& context, const Rect& area) {
   if (!mWorld) return;

@@ -22,12 +22,10 @@ std::int32_t SecondsToTicks(float seconds) {
   return std::int32_t(std::clamp(std::trunc(ticks), double(INT32_MIN), double(INT32_MAX)));
 }
 
-AudioMeter::AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
-                       float initialDb)
-    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
+AudioMeter::AudioMeter(Frame* parent, const Rect& bounds, float initialDb, const MeterOptions& options)
+    : Frame(parent, bounds, options.flags | kBuffered, options.id),
       mLevel(initialDb),
       mDisplayed(initialDb),
-      mShown(initialDb),
       mPeak(initialDb),
       mVertical(RectHeight(bounds) >= RectWidth(bounds)),
       mBarRect{0, 0, RectWidth(bounds), RectHeight(bounds)},
@@ -42,7 +40,7 @@ void AudioMeter::SetLevel(float db) {
 }
 
 void AudioMeter::Advance(std::int64_t tick) {
-  mShown = UpdateLevel(mLevel, tick);
+  mDisplayed = UpdateLevel(mLevel, tick);
   if (mPeakHold || mPeakOnly) UpdatePeak(tick);
   mLastTick = tick;
 }
@@ -57,7 +55,7 @@ AudioMeter::BarPixels AudioMeter::PixelsOf(float shown) {
 
 void AudioMeter::FollowLevel() {
   Advance(Clock::GetTimerTick());
-  if (!(PixelsOf(mShown) == mPainted)) Redraw();
+  if (!(PixelsOf(mDisplayed) == mPainted)) Redraw();
 }
 
 std::int32_t AudioMeter::GetBarLength() const {
@@ -83,8 +81,7 @@ float AudioMeter::UpdateLevel(float level, std::int64_t tick) {
     const float limit = float(tick - mLastTick) / 60.0f * mFallRate;
     level = std::max(level, mDisplayed - limit);
   }
-  mDisplayed = std::max(level, mInitial);
-  return level;
+  return std::max(level, mInitial);
 }
 
 void AudioMeter::UpdatePeak(std::int64_t tick) {
@@ -99,20 +96,11 @@ void AudioMeter::UpdatePeak(std::int64_t tick) {
 
 void AudioMeter::Draw(DrawContext& context, const Rect&) {
   DrawBackground(context, GetLocalRect());
-  mPainted = PixelsOf(mShown);
-  DrawBar(context, mShown, mPainted.level, mPainted.peak);
-  if (!mTicksOn) return;
-  context.SetForeColor(mTickColor);
-  for (float level : mTickLevels) {
-    const std::int32_t p = LevelToPixel(level - mLevelOffset);
-    if (mVertical) {
-      context.MoveTo(Point{mBarRect.left, mBarRect.bottom - p});
-      context.LineTo(Point{mBarRect.right - 1, mBarRect.bottom - p});
-    } else {
-      context.MoveTo(Point{mBarRect.left + p, mBarRect.top});
-      context.LineTo(Point{mBarRect.left + p, mBarRect.bottom - 1});
-    }
-  }
+  mPainted = PixelsOf(mDisplayed);
+  DrawBar(context, mDisplayed, mPainted.level, mPainted.peak);
+  const std::int32_t across = mVertical ? RectWidth(mBarRect) : RectHeight(mBarRect);
+  mScaleMarks.Draw(context, mBarRect, mVertical, across,
+                   [this](float level) { return std::int32_t(LevelToPixel(level - mLevelOffset)); });
 }
 
 void AudioMeter::DrawBackground(DrawContext& context, const Rect& rect) {
@@ -202,13 +190,6 @@ void AudioMeter::SetPixMap(const OGWorld* world, Point background, Point zone0, 
   Restyled();
 }
 
-void AudioMeter::SetTicks(const std::vector<float>& levels, Color color) {
-  mTicksOn = true;
-  mTickColor = color;
-  if (!levels.empty()) mTickLevels = levels;
-  Restyled();
-}
-
 void AudioMeter::SetPeakState(float peak, std::int64_t holdStart) {
   mPeak = mPreviousPeak = peak;
   mHoldStart = holdStart;
@@ -224,9 +205,8 @@ void AudioMeter::ResetPeak() {
   Redraw();
 }
 
-GainReductionMeter::GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
-                                       std::int32_t id)
-    : AudioMeter(parent, bounds, flags, id, 0.0f) {}
+GainReductionMeter::GainReductionMeter(Frame* parent, const Rect& bounds, const MeterOptions& options)
+    : AudioMeter(parent, bounds, 0.0f, options) {}
 
 void GainReductionMeter::SetLevel(float db) {
   float level = db - GetLevelOffset();
@@ -241,8 +221,7 @@ float GainReductionMeter::UpdateLevel(float level, std::int64_t tick) {
     const float limit = float(tick - GetLastTick()) / 60.0f * GetFallRate();
     level = std::min(level, displayed + limit);
   }
-  SetDisplayedLevel(std::min(level, GetInitialValue()));
-  return level;
+  return std::min(level, GetInitialValue());
 }
 
 void GainReductionMeter::UpdatePeak(std::int64_t tick) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "toolkit/frames/Frame.h"
+#include "toolkit/meters/MeterOptions.h"
+#include "toolkit/meters/ScaleMarks.h"
 
 class OGWorld;
 
@@ -16,7 +18,8 @@ class OGWorld;
 class AudioMeter : public Frame {
  public:
   // bounds: in the parent. initialDb: the lowest level shown and where the peak is reset to.
-  AudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id, float initialDb);
+  AudioMeter(Frame* parent, const Rect& bounds, float initialDb,
+             const MeterOptions& options = MeterOptions());
 
   void Draw(DrawContext& context, const Rect& area) override;
 
@@ -24,6 +27,7 @@ class AudioMeter : public Frame {
   virtual void SetLevel(float db);
   // Pixels from the bar's start edge; a level below the floor lies beyond any bar.
   virtual std::int16_t LevelToPixel(float db);
+  // The level the bar shows at the tick, moving from the displayed one toward the level.
   virtual float UpdateLevel(float level, std::int64_t tick);
   virtual void UpdatePeak(std::int64_t tick);
   virtual void DrawBackground(DrawContext& context, const Rect& rect);
@@ -52,9 +56,13 @@ class AudioMeter : public Frame {
     mBarRect = rect;
     Restyled();
   }
-  void SetTicks(const std::vector<float>& levels, Color color);
-  void SetTicksOff() {
-    mTicksOn = false;
+  // Marks at levels in dB, less the level offset, across the bar.
+  void SetScaleMarks(const std::vector<float>& levels, Color color) {
+    mScaleMarks.Set(levels, color);
+    Restyled();
+  }
+  void SetScaleMarksOff() {
+    mScaleMarks.SetOff();
     Restyled();
   }
   void SetPeakHold(bool on);
@@ -92,7 +100,6 @@ class AudioMeter : public Frame {
   const Rect& GetBarRect() const { return mBarRect; }
   std::int16_t GetPeakMarkerThickness() const { return mPeakThickness; }
   std::int64_t GetLastTick() const { return mLastTick; }
-  void SetDisplayedLevel(float db) { mDisplayed = db; }
   void SetPeakState(float peak, std::int64_t holdStart);
   std::int64_t GetHoldStart() const { return mHoldStart; }
   float GetPreviousPeak() const { return mPreviousPeak; }
@@ -128,8 +135,7 @@ class AudioMeter : public Frame {
   void Restyled() { mPainted = BarPixels{}; }
 
   float mLevel{0.0f};
-  float mDisplayed{0.0f};
-  float mShown{0.0f};  // the level the bar shows, as the last tick left it
+  float mDisplayed{0.0f};  // the level the bar shows, as the last tick left it
   std::int64_t mLastTick{0};
   float mFallRate{48.0f};
   bool mPeakHold{true};
@@ -143,9 +149,7 @@ class AudioMeter : public Frame {
   float mFloor{-100.0f};
   float mZone1{-15.0f};
   float mZone2{-6.0f};
-  std::vector<float> mTickLevels{};
-  bool mTicksOn{false};
-  Color mTickColor{};
+  ScaleMarks mScaleMarks{};
   bool mVertical{false};
   Color mBackgroundColor{kBlack};
   Color mZoneColors[3]{{0, 0xFFFF, 0}, {0xFFFF, 0xFFFF, 0}, {0xFFFF, 0, 0}};
@@ -164,7 +168,7 @@ class AudioMeter : public Frame {
 // the display may rise back toward 0 at the fall rate, and the peak follows the lowest value.
 class GainReductionMeter : public AudioMeter {
  public:
-  GainReductionMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id);
+  GainReductionMeter(Frame* parent, const Rect& bounds, const MeterOptions& options = MeterOptions());
 
   // Within -200..0 dB; NaN counts as 0.
   void SetLevel(float db) override;

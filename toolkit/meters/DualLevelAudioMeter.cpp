@@ -19,9 +19,9 @@ constexpr float kFallTarget = -2.0f;
 
 }  // namespace
 
-DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags,
-                                         std::int32_t id, std::int32_t zoneCount)
-    : Frame(parent, bounds.left, bounds.top, RectWidth(bounds), RectHeight(bounds), flags | kBuffered, id),
+DualLevelAudioMeter::DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::int32_t zoneCount,
+                                         const MeterOptions& options)
+    : Frame(parent, bounds, options.flags | kBuffered, options.id),
       mZones(std::size_t(std::max(zoneCount, 1))),
       mVertical(RectHeight(bounds) >= RectWidth(bounds)),
       mMeterRect{0, 0, RectWidth(bounds), RectHeight(bounds)} {
@@ -189,20 +189,8 @@ void DualLevelAudioMeter::Draw(DrawContext& context, const Rect&) {
     const Zone& zone = mZones[p.mainPeak.zone];
     Paint(context, MarkerAt(p.mainPeak.pixel, mPeakThickness), zone.bar, zone.barSource);
   }
-  if (!mMarksOn) return;
-  context.SetForeColor(mMarkColor);
-  for (float mark : mMarks) {
-    const std::int32_t p = LevelToPixel(mark);
-    if (mVertical) {
-      const std::int32_t y = mMeterRect.bottom - p;
-      context.MoveTo(Point{mMeterRect.left, y});
-      context.LineTo(Point{mMeterRect.left + GetWidth() / 2 - 1, y});
-    } else {
-      const std::int32_t x = mMeterRect.left + p;
-      context.MoveTo(Point{x, mMeterRect.top});
-      context.LineTo(Point{x, mMeterRect.top + GetHeight() / 2 - 1});
-    }
-  }
+  mScaleMarks.Draw(context, mMeterRect, mVertical, (mVertical ? GetWidth() : GetHeight()) / 2,
+                   [this](float level) { return LevelToPixel(level); });
 }
 
 void DualLevelAudioMeter::SetMainChannel(std::int32_t channel) {
@@ -287,13 +275,6 @@ void DualLevelAudioMeter::SetZoneImages(std::int32_t zone, Point barSource, Poin
 void DualLevelAudioMeter::SetScaleKneeLevel(float db) {
   if (std::isnan(db)) return;
   mKneeLevel = db;
-  Restyled();
-}
-
-void DualLevelAudioMeter::SetScaleMarks(const std::vector<float>& levels, Color color) {
-  mMarksOn = true;
-  mMarkColor = color;
-  if (!levels.empty()) mMarks = levels;
   Restyled();
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "toolkit/frames/Frame.h"
+#include "toolkit/meters/MeterOptions.h"
+#include "toolkit/meters/ScaleMarks.h"
 
 class OGWorld;
 
@@ -29,8 +31,8 @@ class DualLevelAudioMeter : public Frame {
   };
 
   // bounds: in the parent. At least one zone.
-  DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::uint32_t flags, std::int32_t id,
-                      std::int32_t zoneCount);
+  DualLevelAudioMeter(Frame* parent, const Rect& bounds, std::int32_t zoneCount,
+                      const MeterOptions& options = MeterOptions());
 
   void Draw(DrawContext& context, const Rect& area) override;
   virtual void DrawBackground(DrawContext& context, const Rect& rect);
@@ -102,9 +104,13 @@ class DualLevelAudioMeter : public Frame {
     mLinearScale = on;
     Restyled();
   }
-  void SetScaleMarks(const std::vector<float>& levels, Color color);
+  // Marks at levels in dB across half the meter from its start edge.
+  void SetScaleMarks(const std::vector<float>& levels, Color color) {
+    mScaleMarks.Set(levels, color);
+    Restyled();
+  }
   void SetScaleMarksOff() {
-    mMarksOn = false;
+    mScaleMarks.SetOff();
     Restyled();
   }
   void ResetLevels();
@@ -128,9 +134,7 @@ class DualLevelAudioMeter : public Frame {
   Point GetBackgroundSource() const { return mBackgroundSource; }
   Color GetBackgroundColor() const { return mBackgroundColor; }
   Rect GetBarInsets() const { return mBarInsets; }
-  const std::vector<float>& GetScaleMarks() const { return mMarks; }
-  Color GetScaleMarkColor() const { return mMarkColor; }
-  bool AreScaleMarksOn() const { return mMarksOn; }
+  const ScaleMarks& GetScaleMarks() const { return mScaleMarks; }
   float GetFallAcceleration() const { return mFallAcceleration; }
   float GetScaleKneeLevel() const { return mKneeLevel; }
   float GetScaleKneeLength() const { return mKneeLength; }
@@ -206,8 +210,6 @@ class DualLevelAudioMeter : public Frame {
   const OGWorld* mWorld{nullptr};
   Point mBackgroundSource{};
   Color mBackgroundColor{kBlack};
-  std::vector<float> mMarks{};
-  Color mMarkColor{};
-  bool mMarksOn{false};
+  ScaleMarks mScaleMarks{};
   Picture mPainted{};  // as the last draw left the meter
 };

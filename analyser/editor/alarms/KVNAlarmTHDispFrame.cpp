@@ -28,7 +28,7 @@ static_assert(kText.height == KVNAlarmTHDispFrame::kHeight);
 KVNAlarmTHDispFrame::KVNAlarmTHDispFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
                                          std::vector<std::string> alarmNames, std::int32_t precision,
                                          float step)
-    : Frame(parent, x, y, kWidth, kHeight, 0, 0),
+    : Frame(parent, RectFromOriginSize({x, y}, kWidth, kHeight), 0, 0),
       MessageSubscriber<KVNAlarmTHDispFrame>(plugin),
       mSprites(GetRoot(), bitmaps::kSprites),
       mAlarmNames(SortedAlarmNames(std::move(alarmNames))),

@@ -24,7 +24,7 @@ constexpr const bitmaps::Region& kOutline = bitmaps::RegionNamed("strip outline 
 
 KVNGlobalFrame::KVNGlobalFrame(Korvane* plugin, Frame* parent, std::int32_t x, std::int32_t y,
                                std::int32_t width, bool outlineTop)
-    : Frame(parent, x, y, width, kHeight, 0, 0),
+    : Frame(parent, RectFromOriginSize({x, y}, width, kHeight), 0, 0),
       MessageSubscriber<KVNGlobalFrame>(plugin),
       ControlContainer(plugin, 0),
       mSprites(GetRoot(), bitmaps::kSprites),

@@ -179,7 +179,7 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
       mReadouts[row.id] = NewReadout(row);
       break;
     case Widget::kSwatch:
-      mColourFill = new ColorFillFrame(this, at.x, at.y, row.size.width, row.size.height, 0);
+      mColourFill = new ColorFillFrame(this, BoundsOf(row), 0);
       mColourFill->SetColor(PhaseColour(), kNoRedraw);
       break;
     case Widget::kPicker:
@@ -202,7 +202,7 @@ void KorvanePhaseAndBalanceMeterFrame::Build(Korvane* plugin, const Row& row) {
 }
 
 DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& row) {
-  auto* meter = new DualLevelAudioMeter(this, BoundsOf(row), kBuffered, 0, kBarZones);
+  auto* meter = new DualLevelAudioMeter(this, BoundsOf(row), kBarZones);
   const Color bar = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   meter->SetZoneThreshold(0, kLowerZoneDb, kNoRedraw);
   meter->SetZoneColors(0, bar, kBarPeakColour, nullptr);
@@ -223,7 +223,7 @@ DualLevelAudioMeter* KorvanePhaseAndBalanceMeterFrame::NewLevelBar(const Row& ro
 }
 
 void KorvanePhaseAndBalanceMeterFrame::NewRatioBar(const Row& row) {
-  mRatioMeter = new GainReductionMeter(this, BoundsOf(row), kBuffered, 0);
+  mRatioMeter = new GainReductionMeter(this, BoundsOf(row));
   const Color ratio = mBackground.Get()->GetPixelColor(OriginOf(*row.picture));
   mRatioMeter->SetFloorLevel(kRatioFloorDb);
   mRatioMeter->SetScaleCurve(kRatioScaleCurve);
@@ -406,12 +406,15 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::OnPhaseConfigMessage(std::int32_t
       UpdateSettingText(kGainText);
       break;
     case KVNPhaseConfig::kDensityChanged:
-      SetControlQuietly(kDensity, mConfig->GetEffectivePlotDensity());
-      UpdateSettingText(kDensityText);
+      FollowDensity();
       break;
     case KVNPhaseConfig::kDecayChanged:
-      SetControlQuietly(kDecay, mConfig->GetEffectivePlotDecay());
-      UpdateSettingText(kDecayText);
+      FollowDecay();
+      break;
+    case KVNPhaseConfig::kPlotTypeChanged:
+      FollowPlotType();
+      FollowDensity();
+      FollowDecay();
       break;
     case KVNPhaseConfig::kScopeEnabledChanged:
       FollowScopeEnabled();
@@ -420,10 +423,7 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::OnPhaseConfigMessage(std::int32_t
       // A settings load sends 'gain' but neither 'llgt' nor 'psEn'.
       SetControlQuietly(kLowLevelGate, mConfig->GetLowLevelGate() ? 1 : 0);
       FollowScopeEnabled();
-      mStyleStepper->SetEnabled(mConfig->GetPlotType() == KVNPhaseConfig::typePolar);
-      UpdateSettingText(kPlotTypeText);
-      UpdateSettingText(kStyleText);
-      UpdateControlEnables();
+      FollowPlotType();
       break;
     case KVNPhaseConfig::kXYStyleChanged:
     case KVNPhaseConfig::kPolarStyleChanged:
@@ -444,6 +444,23 @@ std::int32_t KorvanePhaseAndBalanceMeterFrame::OnPhaseConfigMessage(std::int32_t
 void KorvanePhaseAndBalanceMeterFrame::FollowScopeEnabled() {
   const std::int32_t on = mConfig->IsPhaseScopeEnabled() ? 1 : 0;
   if (mScopeSwitch->GetValue() != on) mScopeSwitch->SetValueQuiet(on);
+}
+
+void KorvanePhaseAndBalanceMeterFrame::FollowPlotType() {
+  mStyleStepper->SetEnabled(mConfig->GetPlotType() == KVNPhaseConfig::typePolar);
+  UpdateSettingText(kPlotTypeText);
+  UpdateSettingText(kStyleText);
+  UpdateControlEnables();
+}
+
+void KorvanePhaseAndBalanceMeterFrame::FollowDensity() {
+  SetControlQuietly(kDensity, mConfig->GetEffectivePlotDensity());
+  UpdateSettingText(kDensityText);
+}
+
+void KorvanePhaseAndBalanceMeterFrame::FollowDecay() {
+  SetControlQuietly(kDecay, mConfig->GetEffectivePlotDecay());
+  UpdateSettingText(kDecayText);
 }
 
 void KorvanePhaseAndBalanceMeterFrame::UpdateControlEnables() {

@@ -109,6 +109,9 @@ class KorvanePhaseAndBalanceMeterFrame : public PixMapDrawFrame,
   void SetControlQuietly(std::int32_t id, std::int32_t value);
   void EnableControl(std::int32_t id, bool on);
   void FollowScopeEnabled();
+  void FollowPlotType();
+  void FollowDensity();
+  void FollowDecay();
   Color PhaseColour() const;
   std::int32_t OnAlarmMessage(std::int32_t code);
   std::int32_t OnPhaseConfigMessage(std::int32_t code);

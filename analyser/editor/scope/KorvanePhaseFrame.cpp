@@ -99,10 +99,13 @@ void KorvanePhaseFrame::OnTimer() {
 }
 
 std::int32_t KorvanePhaseFrame::OnConfigMessage(std::int32_t code) {
-  if (code == KVNPhaseConfig::kDensityChanged || code == KVNPhaseConfig::kDecayChanged) mModel.Clear();
-  if (code == KVNPhaseConfig::kGainMayHaveChanged || code == KVNPhaseConfig::kXYStyleChanged ||
+  const bool typeChanged = code == KVNPhaseConfig::kPlotTypeChanged;
+  if (typeChanged || code == KVNPhaseConfig::kGainMayHaveChanged || code == KVNPhaseConfig::kXYStyleChanged ||
       code == KVNPhaseConfig::kPolarStyleChanged)
     mModel.UpdateDrawMode(ReadSettings());
+  // Layers of another density or decay, or another plot type's, are not this picture's.
+  if (typeChanged || code == KVNPhaseConfig::kDensityChanged || code == KVNPhaseConfig::kDecayChanged)
+    mModel.Clear();
   // A settings load sends 'gain' but no 'psEn'.
   if (code == KVNPhaseConfig::kScopeEnabledChanged || code == KVNPhaseConfig::kGainMayHaveChanged)
     FollowEnabledFlag();

@@ -35,7 +35,8 @@ InstantActionButton* NewStepperArrow(Frame* parent, std::int32_t x, const bitmap
 
 KVNValueIncDecFrame::KVNValueIncDecFrame(Frame* parent, std::int32_t x, std::int32_t y,
                                          std::int32_t textWidth, Point textOffsets, std::int16_t alignment)
-    : Frame(parent, x, y, TextWidth(textWidth) + kPreviousWidth + kNextWidth, kHeight, 0, 0),
+    : Frame(parent, RectFromOriginSize({x, y}, TextWidth(textWidth) + kPreviousWidth + kNextWidth, kHeight),
+            0, 0),
       mSprites(GetRoot(), bitmaps::kSprites) {
   const std::int32_t w = TextWidth(textWidth);
   OGWorld& sprites = *mSprites.Get();

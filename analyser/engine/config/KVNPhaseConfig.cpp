@@ -60,11 +60,7 @@ void KVNPhaseConfig::SetPlotType(std::int32_t type, bool notify) {
   MessagePublisher::ExpectInstanceMutex(__func__);
   if (type < typeXY || type > typePolar) return;
   mPlotType = type;
-  if (notify) {
-    Notify(kGainMayHaveChanged);
-    Notify(kDensityChanged);
-    Notify(kDecayChanged);
-  }
+  if (notify) Notify(kPlotTypeChanged);
 }
 
 void KVNPhaseConfig::SetXYPlotStyle(std::int32_t style, bool notify) {

@@ -34,6 +34,8 @@ class KVNPhaseConfig : public MessagePublisher, public Serialization::Serializab
   static constexpr std::int32_t kLowLevelGateChanged = FourCC('l', 'l', 'g', 't');
   static constexpr std::int32_t kDensityChanged = FourCC('d', 'e', 'n', 's');
   static constexpr std::int32_t kDecayChanged = FourCC('d', 'e', 'c', 'y');
+  // The plot type, and with it the density and decay in use.
+  static constexpr std::int32_t kPlotTypeChanged = FourCC('p', 't', 'y', 'p');
   static constexpr std::int32_t kColourChanged = FourCC('c', 'o', 'l', 'r');
   static constexpr std::int32_t kScopeEnabledChanged = FourCC('p', 's', 'E', 'n');
 

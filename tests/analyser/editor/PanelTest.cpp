@@ -79,6 +79,23 @@ TEST(Panel, ConfigurationChangesSetTheControlsQuietly) {
   EXPECT_FALSE(f.ControlFrame(KorvanePhaseAndBalanceMeterFrame::kGain).IsEnabled());
 }
 
+TEST(Panel, APlotTypeStepShowsThatTypesDensityAndDecay) {
+  PanelAccess f;
+  using Panel = KorvanePhaseAndBalanceMeterFrame;
+  for (std::int32_t type : {0, 1, 2}) {
+    f.Config().SetPlotType(type, false);
+    f.Config().SetPlotDensity(3 + type, false);
+    f.Config().SetPlotDecay(7 - type, false);
+  }
+  for (std::int32_t type : {0, 1, 2}) {
+    f.Config().SetPlotType(type, true);
+    EXPECT_EQ(f.Control(Panel::kDensity).GetValue(), 3 + type) << type;
+    EXPECT_EQ(f.Panel().GetReadout(Panel::kDensityText)->GetText(), std::to_string(3 + type)) << type;
+    EXPECT_EQ(f.Control(Panel::kDecay).GetValue(), 7 - type) << type;
+    EXPECT_EQ(f.Panel().GetReadout(Panel::kDecayText)->GetText(), std::to_string(7 - type)) << type;
+  }
+}
+
 TEST(Panel, PlotTypeAndStyleStepWrapAndPolarDisablesTheGain) {
   PanelAccess f;
   f.Config().SetPlotType(2, true);

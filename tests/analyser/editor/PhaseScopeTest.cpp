@@ -201,6 +201,20 @@ TEST(PhaseScope, ClickStepsThePlotType) {
   EXPECT_EQ(f.Config().GetPlotType(), 0);
 }
 
+TEST(PhaseScope, APlotTypeStepClearsTheModelOnce) {
+  ScopeFixture f;
+  const PhaseScopeModel& model = f.scope->GetModel();
+  for (int i = 0; i < 3; ++i) {
+    f.FeedBuffer(0.5f, 0.25f);
+    f.Tick();
+    ASSERT_GT(model.GetLayerCount(10), 0) << i;
+    const std::uint32_t before = model.GetBinChanges();
+    f.scope->Mouse(Frame::kMouseDown, 5, 5);
+    EXPECT_EQ(model.GetBinChanges() - before, 1u) << "clears of step " << i;
+    EXPECT_EQ(model.GetLayerCount(10), 0) << i;
+  }
+}
+
 TEST(PhaseScope, TheFirstPictureBeforeAnyTickIsOfTheConfiguredMode) {
   struct Case {
     std::int32_t type, style;

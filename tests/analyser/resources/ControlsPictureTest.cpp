@@ -63,15 +63,14 @@ TEST(ControlsPicture, PanelControls) {
                     ControlOptions().Id(2).Value(1));
   new ZEBCanvas::ColorPickerFrame(top, RectFromOriginSize({285, 269}, 76, 9), panel.Get(), Point{285, 409},
                                   Point{285, 409});
-  auto* swatch = new ZEBCanvas::ColorFillFrame(top, 365, 269, 9, 9, 0);
+  auto* swatch = new ZEBCanvas::ColorFillFrame(top, Rect{365, 269, 374, 278}, 0);
   swatch->SetColor(Color{0x4F4F, 0xD1D1, 0xFFFF}, false);
   swatch->SetHatched(true);
 
   DualLevelAudioMeter* meters[2] = {};
   const std::uint32_t bars[2] = {colour::kMidBar, colour::kSideBar};
   for (int i = 0; i < 2; ++i) {
-    auto* m = meters[i] =
-        new DualLevelAudioMeter(top, RectFromOriginSize({48, 331 + 14 * i}, 137, 7), 0x100, 0, 2);
+    auto* m = meters[i] = new DualLevelAudioMeter(top, RectFromOriginSize({48, 331 + 14 * i}, 137, 7), 2);
     m->SetZoneThreshold(0, -60.0f, false);
     m->SetZoneColors(0, FromPixel(bars[i]), kWhite, nullptr);
     m->SetZoneThreshold(1, i == 0 ? -10.0f : -20.0f, false);
@@ -83,7 +82,7 @@ TEST(ControlsPicture, PanelControls) {
   }
   meters[0]->SetLevels(-12.0f, -18.0f);
   meters[1]->SetLevels(-30.0f, -34.0f);
-  auto* ratio = new GainReductionMeter(top, RectFromOriginSize({236, 331}, 137, 3), 0x100, 0);
+  auto* ratio = new GainReductionMeter(top, RectFromOriginSize({236, 331}, 137, 3));
   ratio->SetFloorLevel(-40.0f);
   ratio->SetScaleCurve(0.5f);
   ratio->SetColors(kBlack, FromPixel(colour::kRatioBar), FromPixel(colour::kRatioBar),
@@ -125,7 +124,7 @@ TEST(ControlsPicture, AboutPage) {
   ASSERT_NE(description.Get(), nullptr);
   EXPECT_EQ(description.Get()->GetName(), ProductDescription::MadeName());
   TestRoot root(399, 470);
-  Frame* page = new Frame(root.GetRootFrame(), 0, 0, 399, 470, 0, 1);
+  Frame* page = new Frame(root.GetRootFrame(), Rect{0, 0, 399, 470}, 0, 1);
   root.ShowPage(page);
   const Color background{0xE0E0, 0xE4E4, 0xE8E8};
   auto* about = new AboutFrame(root.GetRootFrame(), page, &root,

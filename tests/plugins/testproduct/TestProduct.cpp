@@ -48,10 +48,7 @@ std::string Number(float value) {
 class JournalFrame : public Frame {
  public:
   JournalFrame(Frame* parent, Rect at, const char* name, Color color, bool capturing)
-      : Frame(parent, at.left, at.top, RectWidth(at), RectHeight(at), 0, 0),
-        mName(name),
-        mColor(color),
-        mCapturing(capturing) {}
+      : Frame(parent, at, 0, 0), mName(name), mColor(color), mCapturing(capturing) {}
   void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override {
     if (kind != kMouseDown && kind != kMouseUp) return;
     Journal(mName + (kind == kMouseDown ? " down " : " up ") + std::to_string(x) + "," + std::to_string(y));
@@ -70,8 +67,7 @@ class JournalFrame : public Frame {
 
 class EditableText : public Frame {
  public:
-  EditableText(Frame* parent, Rect at)
-      : Frame(parent, at.left, at.top, RectWidth(at), RectHeight(at), 0, 0) {}
+  EditableText(Frame* parent, Rect at) : Frame(parent, at, 0, 0) {}
   void Mouse(MouseKind kind, std::int32_t, std::int32_t) override {
     auto* editor = dynamic_cast<VSTEditor*>(GetRoot());
     if (kind != kMouseDown || !editor || !editor->GetWindow()) return;

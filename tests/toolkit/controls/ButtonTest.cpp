@@ -20,7 +20,7 @@ Sprite Cells(const OGWorld* strip) { return Sprite{strip, {0, 0}, {10, 0}}; }
 struct ButtonFixture : testing::Test {
   TestRoot root{120, 60};
   std::unique_ptr<OGWorld> strip = MakeCellStrip(6, 10, 10);
-  Frame* panel = new Frame(root.GetRootFrame(), 10, 10, 100, 40, 0, 9);
+  Frame* panel = new Frame(root.GetRootFrame(), Rect{10, 10, 110, 50}, 0, 9);
   MessagingServer& server = root.GetMessagingServer();
 
   // Local points of the button at (5, 5) of the panel.
@@ -254,7 +254,7 @@ struct GestureEnd {
 class ThrowingButton : public BooleanButton {
  public:
   using BooleanButton::BooleanButton;
-  void Action(std::int32_t kind, std::int32_t x, std::int32_t y, bool inside) override {
+  void Action(ActionKind kind, std::int32_t x, std::int32_t y, bool inside) override {
     BooleanButton::Action(kind, x, y, inside);
     if (kind == kActionRelease) throw std::runtime_error("release handler");
   }

@@ -22,7 +22,7 @@ struct ColorFixture : testing::Test {
   }();
   ColorPickerFrame* picker = new ColorPickerFrame(root.GetRootFrame(), RectFromOriginSize({20, 20}, 80, 9),
                                                   palette.get(), Point{0, 0}, Point{0, 9});
-  ColorFillFrame* swatch = new ColorFillFrame(root.GetRootFrame(), 120, 20, 9, 9, 0);
+  ColorFillFrame* swatch = new ColorFillFrame(root.GetRootFrame(), Rect{120, 20, 129, 29}, 0);
 
   void Mouse(Frame::MouseKind kind, std::int32_t x, std::int32_t y) {
     if (kind == Frame::kMouseDown) {
@@ -78,7 +78,7 @@ TEST_F(ColorFixture, OutsideThePaletteImageIsBlack) {
 }
 
 TEST_F(ColorFixture, ALinkedSwatchThatGoesIsForgotten) {
-  auto* muted = new ColorFillFrame(root.GetRootFrame(), 140, 20, 9, 9, 0);
+  auto* muted = new ColorFillFrame(root.GetRootFrame(), Rect{140, 20, 149, 29}, 0);
   picker->LinkColor(swatch, swatch->GetColor());
   picker->LinkColor(muted, muted->GetColor());
   root.GetMessagingServer().MuteMessageClass(muted->GetMsgClass(), true);

@@ -141,7 +141,7 @@ class EditRecord {
 };
 
 TEST_F(ControlsInEditor, ATextFrameIsEditedInTheWindowsEditField) {
-  auto* text = new TextFrame(editor->GetRootFrame(), 10, 50, 60, 12, 0, 4);
+  auto* text = new TextFrame(editor->GetRootFrame(), Rect{10, 50, 70, 62}, 0, 4);
   text->SetText("-12", false);
   text->SetEditMode(TextFrame::kEditOnClick);
   EditRecord record(services.GetMessagingServer(), text);
@@ -165,7 +165,7 @@ TEST_F(ControlsInEditor, ATextFrameIsEditedInTheWindowsEditField) {
 }
 
 TEST_F(ControlsInEditor, AnEditOutlivingItsFrameReachesNobody) {
-  auto* text = new TextFrame(editor->GetRootFrame(), 10, 50, 60, 12, 0, 4);
+  auto* text = new TextFrame(editor->GetRootFrame(), Rect{10, 50, 70, 62}, 0, 4);
   text->SetEditMode(TextFrame::kEditOnClick);
   window->Press(20, 55);
   window->Release(20, 55);

@@ -29,7 +29,7 @@ TEST_F(TextFixture, PenPositionPerAlignment) {
       {TextFrame::kLeft, 0, 2, {0, 12}},     {TextFrame::kLeft, 5, 3, {5, 11}},
       {TextFrame::kRight, 0, 2, {60, 12}},   {TextFrame::kRight, 4, 0, {56, 14}},
   };
-  auto* text = new TextFrame(root.GetRootFrame(), 10, 20, 100, 14, 0, 1);
+  auto* text = new TextFrame(root.GetRootFrame(), Rect{10, 20, 110, 34}, 0, 1);
   text->SetText("forty", false);
   window.stringWidth = 40;
   for (const Case& c : cases) {
@@ -48,7 +48,7 @@ TEST_F(TextFixture, PenPositionPerAlignment) {
 }
 
 TEST_F(TextFixture, DrawsInTheColourOfItsState) {
-  auto* text = new TextFrame(root.GetRootFrame(), 10, 20, 100, 14, 0, 1);
+  auto* text = new TextFrame(root.GetRootFrame(), Rect{10, 20, 110, 34}, 0, 1);
   text->SetText("MMMM", false);
   text->SetTextColor(Color{0xFFFF, 0, 0}, false);
   text->SetDisabledTextColor(Color{0, 0, 0xFFFF}, true);
@@ -95,7 +95,7 @@ TEST_F(TextFixture, StaticTextKeepsItsBackgroundWhenHidingTheText) {
 }
 
 TEST_F(TextFixture, EditStartsOnTheClickOfItsMode) {
-  auto* text = new TextFrame(root.GetRootFrame(), 10, 20, 100, 14, 0, 1);
+  auto* text = new TextFrame(root.GetRootFrame(), Rect{10, 20, 110, 34}, 0, 1);
   text->SetText("-12.5", false);
   MessageLog log(server, text->GetEditMsgClass());
   Press(text);  // mode 0: no edit
@@ -134,8 +134,8 @@ TEST_F(TextFixture, EditStartsOnTheClickOfItsMode) {
 }
 
 TEST_F(TextFixture, ANewEditEndsTheOldOneOnce) {
-  auto* a = new TextFrame(root.GetRootFrame(), 0, 0, 50, 14, 0, 1);
-  auto* b = new TextFrame(root.GetRootFrame(), 60, 0, 50, 14, 0, 2);
+  auto* a = new TextFrame(root.GetRootFrame(), Rect{0, 0, 50, 14}, 0, 1);
+  auto* b = new TextFrame(root.GetRootFrame(), Rect{60, 0, 110, 14}, 0, 2);
   a->SetEditMode(TextFrame::kEditOnClick);
   b->SetEditMode(TextFrame::kEditOnClick);
   MessageLog logA(server, a->GetEditMsgClass()), logB(server, b->GetEditMsgClass());
@@ -150,7 +150,7 @@ TEST_F(TextFixture, ANewEditEndsTheOldOneOnce) {
 }
 
 TEST_F(TextFixture, AFrameDestroyedDuringItsEditIsNotReached) {
-  auto* text = new TextFrame(root.GetRootFrame(), 0, 0, 50, 14, 0, 1);
+  auto* text = new TextFrame(root.GetRootFrame(), Rect{0, 0, 50, 14}, 0, 1);
   text->SetEditMode(TextFrame::kEditOnClick);
   Press(text);
   ASSERT_TRUE(window.edit);
@@ -163,7 +163,7 @@ TEST_F(TextFixture, AFrameDestroyedDuringItsEditIsNotReached) {
 }
 
 TEST_F(TextFixture, TheTextIsACopy) {
-  auto* text = new TextFrame(root.GetRootFrame(), 0, 0, 50, 14, 0, 1);
+  auto* text = new TextFrame(root.GetRootFrame(), Rect{0, 0, 50, 14}, 0, 1);
   {
     std::string passing = "temporary";
     text->SetText(passing, false);

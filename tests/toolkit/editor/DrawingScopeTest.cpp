@@ -11,7 +11,7 @@ namespace {
 class ActingFrame : public Frame {
  public:
   ActingFrame(Frame* parent, std::int32_t x, std::int32_t id, std::vector<std::int32_t>* log)
-      : Frame(parent, x, 0, 10, 10, 0, id), mLog(log) {}
+      : Frame(parent, RectFromOriginSize({x, 0}, 10, 10), 0, id), mLog(log) {}
   void Draw(DrawContext&, const Rect&) override {
     mLog->push_back(GetId());
     if (action) action();

@@ -29,8 +29,7 @@ enum class Hook { kDraw, kPress, kEnter, kActiveChange, kRelease };
 // a press takes the capture.
 class FailingFrame : public Frame {
  public:
-  FailingFrame(Frame* parent, Rect at)
-      : Frame(parent, at.left, at.top, RectWidth(at), RectHeight(at), 0, 0) {}
+  FailingFrame(Frame* parent, Rect at) : Frame(parent, at, 0, 0) {}
 
   void Arm(Hook hook, bool outOfMemory) {
     mArmed = true;

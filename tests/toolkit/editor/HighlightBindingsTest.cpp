@@ -19,7 +19,8 @@ constexpr std::int32_t kPan = FourCC('p', 'a', 'n', ' ');   // index 1
 
 class AwareFrame : public Frame, public ParameterHiliteAwareFrame {
  public:
-  explicit AwareFrame(Frame* parent) : Frame(parent, 0, 50, 20, 20, 0, 0), ParameterHiliteAwareFrame(this) {}
+  explicit AwareFrame(Frame* parent)
+      : Frame(parent, Rect{0, 50, 20, 70}, 0, 0), ParameterHiliteAwareFrame(this) {}
 };
 
 using Made = std::vector<std::array<std::int32_t, 3>>;  // index, type, mode
@@ -27,9 +28,9 @@ using Made = std::vector<std::array<std::int32_t, 3>>;  // index, type, mode
 TEST(HighlightBindings, OverlaysComeFromTheFactoryAndForgottenFramesAreNotTouched) {
   PluginMetaClassRef description;
   TestRoot root;
-  Frame* plain = new Frame(root.GetRootFrame(), 10, 10, 20, 10, 0, 0);
+  Frame* plain = new Frame(root.GetRootFrame(), Rect{10, 10, 30, 20}, 0, 0);
   auto* aware = new AwareFrame(root.GetRootFrame());
-  Frame* quiet = new Frame(root.GetRootFrame(), 40, 10, 20, 10, 0, 0);
+  Frame* quiet = new Frame(root.GetRootFrame(), Rect{40, 10, 60, 20}, 0, 0);
   Made made;
   HighlightBindings bindings([&made](std::int32_t index, std::int32_t type, HighlightMode mode) {
     made.push_back({index, type, mode});

@@ -12,9 +12,9 @@ constexpr std::uint32_t kPriority1 = 0x1000, kPriority2 = 0x2000;
 
 TEST(MouseTargets, TheTopModalFrameHasTheHighestPriorityAndIsTheNewestAmongEquals) {
   TestRoot root;
-  Frame* low = new Frame(root.GetRootFrame(), 0, 0, 10, 10, kPriority1, 1);
-  Frame* high = new Frame(root.GetRootFrame(), 0, 0, 10, 10, kPriority2, 2);
-  Frame* newer = new Frame(root.GetRootFrame(), 0, 0, 10, 10, kPriority2, 3);
+  Frame* low = new Frame(root.GetRootFrame(), Rect{0, 0, 10, 10}, kPriority1, 1);
+  Frame* high = new Frame(root.GetRootFrame(), Rect{0, 0, 10, 10}, kPriority2, 2);
+  Frame* newer = new Frame(root.GetRootFrame(), Rect{0, 0, 10, 10}, kPriority2, 3);
   MouseTargets targets;
   EXPECT_EQ(targets.TopModal(), nullptr);
   targets.AddModal(low);
@@ -30,8 +30,8 @@ TEST(MouseTargets, TheTopModalFrameHasTheHighestPriorityAndIsTheNewestAmongEqual
 
 TEST(MouseTargets, AFrameForgottenLeavesTheModalListAndTheHoverButNotTheCapture) {
   TestRoot root;
-  Frame* frame = new Frame(root.GetRootFrame(), 0, 0, 10, 10, 0, 1);
-  Frame* other = new Frame(root.GetRootFrame(), 0, 0, 10, 10, 0, 2);
+  Frame* frame = new Frame(root.GetRootFrame(), Rect{0, 0, 10, 10}, 0, 1);
+  Frame* other = new Frame(root.GetRootFrame(), Rect{0, 0, 10, 10}, 0, 2);
   MouseTargets targets;
   targets.AddModal(frame);
   targets.AddModal(other);
@@ -50,7 +50,7 @@ TEST(MouseTargets, AFrameForgottenLeavesTheModalListAndTheHoverButNotTheCapture)
 // Captures the mouse from its constructor, then fails.
 class GrabbingFrame : public Frame {
  public:
-  explicit GrabbingFrame(Frame* parent) : Frame(parent, 10, 10, 20, 20, kPriority1, 7) {
+  explicit GrabbingFrame(Frame* parent) : Frame(parent, Rect{10, 10, 30, 30}, kPriority1, 7) {
     CaptureMouse();
     throw std::runtime_error("no");
   }
@@ -63,7 +63,7 @@ TEST(MouseTargets, AFrameThatGoesLeavesTheRootsTargetsAndReleasesItsCaptureThrou
     if (failInConstructor) {
       EXPECT_THROW(new GrabbingFrame(root.GetRootFrame()), std::runtime_error);
     } else {
-      Frame* frame = new Frame(root.GetRootFrame(), 10, 10, 20, 20, kPriority1, 7);
+      Frame* frame = new Frame(root.GetRootFrame(), Rect{10, 10, 30, 30}, kPriority1, 7);
       root.MouseDown(15, 15);  // the modal frame takes the press and is under the mouse now
       frame->CaptureMouse();
       EXPECT_EQ(root.GetMouseOverFrame(), frame);

@@ -10,7 +10,7 @@ namespace {
 class TextFrame : public Frame {
  public:
   TextFrame(Frame* parent, const OGWorld* image)
-      : Frame(parent, 220, 120, 170, 80, kBuffered, 0), mImage(image) {}
+      : Frame(parent, Rect{220, 120, 390, 200}, kBuffered, 0), mImage(image) {}
   void Draw(DrawContext& context, const Rect& area) override {
     context.SetForeColor(Color{0x1000, 0x1000, 0x1000});
     context.FillRect(area);

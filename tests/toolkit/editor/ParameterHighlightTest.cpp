@@ -40,14 +40,14 @@ class TwoParameters : public ZEBPluginMetaClass {
 
 class AwareFrame : public Frame, public ParameterHiliteAwareFrame {
  public:
-  AwareFrame(Frame* parent) : Frame(parent, 0, 50, 20, 20, 0, 0), ParameterHiliteAwareFrame(this) {}
+  AwareFrame(Frame* parent) : Frame(parent, Rect{0, 50, 20, 70}, 0, 0), ParameterHiliteAwareFrame(this) {}
 };
 
 class ParameterHighlightTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
-    plain = new Frame(editor.GetRootFrame(), 10, 10, 20, 10, 0, 0);
+    plain = new Frame(editor.GetRootFrame(), Rect{10, 10, 30, 20}, 0, 0);
     aware = new AwareFrame(editor.GetRootFrame());
   }
   PluginMetaClassRef description;  // as a plug-in instance holds it
@@ -74,7 +74,7 @@ TEST_F(ParameterHighlightTest, BoundFramesShowTheHighlightAsOverlayOrThemselves)
   EXPECT_EQ(aware->GetHilites()[0].source, kPan);
   EXPECT_EQ(aware->GetHilites()[0].value, 2);
   // A frame bound while the parameter is highlighted gets it at once.
-  auto* late = new Frame(editor.GetRootFrame(), 40, 10, 20, 10, 0, 0);
+  auto* late = new Frame(editor.GetRootFrame(), Rect{40, 10, 60, 20}, 0, 0);
   editor.BindFrameToParameter(late, kPan, kHighlightTopCorners);
   EXPECT_NE(late->GetOverlay(), nullptr);
   editor.SetParameterHighlight(1, false, 0);
@@ -105,7 +105,7 @@ TEST(DefaultParameterHighlighter, DrawsThreePixelBracketsAtTheModesCorners) {
   HeadlessPlatform platform;
   VSTEditor editor{nullptr, host, nullptr, &services, platform, 40, 30};
   ASSERT_TRUE(editor.open(reinterpret_cast<void*>(1)));
-  auto* frame = new Frame(editor.GetRootFrame(), 10, 10, 10, 8, 0, 0);
+  auto* frame = new Frame(editor.GetRootFrame(), Rect{10, 10, 20, 18}, 0, 0);
   editor.BindFrameToParameter(frame, kGain, kHighlightRightCorners);  // right corners only
   editor.SetParameterHighlight(0, true, 0);
   platform.Window()->Expose({0, 0, 40, 30});

@@ -12,10 +12,10 @@ using Frames = std::vector<Frame*>;
 
 struct Tree {
   TestRoot root;
-  Frame* a = new Frame(root.GetRootFrame(), 0, 0, 40, 40, 0, 1);
-  Frame* a1 = new Frame(a, 0, 0, 10, 10, 0, 11);
-  Frame* a11 = new Frame(a1, 0, 0, 5, 5, 0, 111);
-  Frame* b = new Frame(root.GetRootFrame(), 50, 0, 20, 20, 0, 2);
+  Frame* a = new Frame(root.GetRootFrame(), Rect{0, 0, 40, 40}, 0, 1);
+  Frame* a1 = new Frame(a, Rect{0, 0, 10, 10}, 0, 11);
+  Frame* a11 = new Frame(a1, Rect{0, 0, 5, 5}, 0, 111);
+  Frame* b = new Frame(root.GetRootFrame(), Rect{50, 0, 70, 20}, 0, 2);
 };
 
 TEST(EditorUpdateSet, NoFrameWaitsTogetherWithAnAncestor) {
@@ -50,7 +50,7 @@ TEST(EditorUpdateSet, NoFrameWaitsTogetherWithAnAncestor) {
 class ActingFrame : public Frame {
  public:
   ActingFrame(Frame* parent, std::int32_t id, std::vector<std::int32_t>& log)
-      : Frame(parent, 10 * id, 0, 10, 10, 0, id), mLog(log) {}
+      : Frame(parent, RectFromOriginSize({10 * id, 0}, 10, 10), 0, id), mLog(log) {}
   void Draw(DrawContext&, const Rect&) override {
     mLog.push_back(GetId());
     if (removeFromSet) removeFromSet->Remove(removeFrame);

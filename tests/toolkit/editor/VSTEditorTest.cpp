@@ -34,9 +34,7 @@ namespace {
 class MouseFrame : public Frame {
  public:
   MouseFrame(Frame* parent, Rect at, bool capturing, std::vector<std::string>* log, std::uint32_t flags = 0)
-      : Frame(parent, at.left, at.top, RectWidth(at), RectHeight(at), flags, 0),
-        mCapturing(capturing),
-        mLog(log) {}
+      : Frame(parent, at, flags, 0), mCapturing(capturing), mLog(log) {}
   void Mouse(MouseKind kind, std::int32_t x, std::int32_t y) override {
     mLog->push_back(Name() + std::to_string(kind) + "@" + std::to_string(x) + "," + std::to_string(y));
     if (kind == kMouseDown && mCapturing) CaptureMouse();
@@ -499,7 +497,7 @@ TEST_F(VSTEditorTest, ShowingNoPageKeepsThePageShown) {
 }
 
 TEST_F(VSTEditorTest, APageThatGoesWhileShownIsForgotten) {
-  auto* page = new Frame(editor->GetRootFrame(), 0, 0, 10, 10, 0, 0);
+  auto* page = new Frame(editor->GetRootFrame(), Rect{0, 0, 10, 10}, 0, 0);
   editor->ShowPage(page);
   ASSERT_EQ(editor->GetPage(), page);
   delete page;

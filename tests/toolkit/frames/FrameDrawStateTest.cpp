@@ -13,7 +13,7 @@ constexpr Color kRed{0xFFFF, 0, 0}, kGreen{0, 0xFFFF, 0};
 // Fills itself with its colour; its draw, bracket ends and bracket starts may be told to fail.
 class FailingFrame : public Frame {
  public:
-  FailingFrame(Frame* parent, std::uint32_t flags) : Frame(parent, 10, 10, 20, 10, flags, 1) {}
+  FailingFrame(Frame* parent, std::uint32_t flags) : Frame(parent, Rect{10, 10, 30, 20}, flags, 1) {}
   void Draw(DrawContext& context, const Rect& area) override {
     if (failDraw) throw std::runtime_error("draw");
     context.SetForeColor(color);

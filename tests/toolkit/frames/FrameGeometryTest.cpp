@@ -6,9 +6,9 @@ namespace {
 
 TEST(FrameHit, EdgesAndOverlaps) {
   TestRoot root;
-  auto* panel = new Frame(root.GetRootFrame(), 10, 10, 50, 40, 0, 1);
-  auto* first = new Frame(panel, 5, 5, 20, 20, 0, 2);
-  auto* second = new Frame(panel, 15, 15, 20, 20, 0, 3);
+  auto* panel = new Frame(root.GetRootFrame(), Rect{10, 10, 60, 50}, 0, 1);
+  auto* first = new Frame(panel, Rect{5, 5, 25, 25}, 0, 2);
+  auto* second = new Frame(panel, Rect{15, 15, 35, 35}, 0, 3);
   struct Case {
     std::int32_t x, y;
     Frame* hit;
@@ -34,11 +34,11 @@ TEST(FrameHit, EdgesAndOverlaps) {
 
 TEST(FrameLayout, AnchoredChildrenFollowTheirParentsEdges) {
   TestRoot root(400, 300);
-  auto* parent = new Frame(root.GetRootFrame(), 0, 0, 200, 100, 0, 1);
-  auto* right = new Frame(parent, 150, 10, 30, 20, Frame::kAnchorRight, 2);
-  auto* stretch = new Frame(parent, 10, 10, 170, 20, Frame::kAnchorLeft | Frame::kAnchorRight, 3);
-  auto* bottom = new Frame(parent, 10, 60, 30, 20, Frame::kAnchorTop | Frame::kAnchorBottom, 4);
-  auto* free = new Frame(parent, 10, 10, 5, 5, 0, 5);
+  auto* parent = new Frame(root.GetRootFrame(), Rect{0, 0, 200, 100}, 0, 1);
+  auto* right = new Frame(parent, Rect{150, 10, 180, 30}, Frame::kAnchorRight, 2);
+  auto* stretch = new Frame(parent, Rect{10, 10, 180, 30}, Frame::kAnchorLeft | Frame::kAnchorRight, 3);
+  auto* bottom = new Frame(parent, Rect{10, 60, 40, 80}, Frame::kAnchorTop | Frame::kAnchorBottom, 4);
+  auto* free = new Frame(parent, Rect{10, 10, 15, 15}, 0, 5);
   parent->SetSize(300, 150, true);
   EXPECT_EQ(right->GetGlobalRect(), (Rect{250, 10, 280, 30}));
   EXPECT_EQ(stretch->GetGlobalRect(), (Rect{10, 10, 280, 30}));
@@ -60,7 +60,7 @@ std::int32_t Record(MessageSubscription*, void* log, std::int32_t, MessageClass*
 TEST(FrameMouse, ADisabledFramePublishesOnlyPressesAsCode5) {
   std::vector<std::int32_t> codes;  // outlives the tree, which announces its end
   TestRoot root;
-  auto* frame = new Frame(root.GetRootFrame(), 0, 0, 10, 10, 0, 1);
+  auto* frame = new Frame(root.GetRootFrame(), Rect{0, 0, 10, 10}, 0, 1);
   root.GetMessagingServer().Subscribe(frame->GetMsgClass(), Record, &codes, 0);
   const Frame::MouseKind kinds[] = {Frame::kMouseDown,  Frame::kMouseUp,   Frame::kMouseEnter,
                                     Frame::kMouseLeave, Frame::kMouseMove, Frame::MouseKind{9}};
@@ -75,7 +75,7 @@ TEST(FrameMouse, ADisabledFramePublishesOnlyPressesAsCode5) {
 
 TEST(FrameMouse, CaptureGoesThroughTheRootAndEndsWithTheFrame) {
   TestRoot root;
-  auto* frame = new Frame(root.GetRootFrame(), 0, 0, 10, 10, 0, 1);
+  auto* frame = new Frame(root.GetRootFrame(), Rect{0, 0, 10, 10}, 0, 1);
   frame->CaptureMouse();
   EXPECT_EQ(root.GetMouseCaptureFrame(), frame);
   delete frame;

@@ -22,7 +22,8 @@ std::int32_t Listen(MessageSubscription*, void* user, std::int32_t, MessageClass
 // Joins every list a frame can join, then fails.
 class FailingFrame : public Frame {
  public:
-  FailingFrame(Frame* parent, Heard* heard) : Frame(parent, 10, 10, 20, 20, 0x1000 | Frame::kBuffered, 7) {
+  FailingFrame(Frame* parent, Heard* heard)
+      : Frame(parent, Rect{10, 10, 30, 30}, 0x1000 | Frame::kBuffered, 7) {
     GetRoot()->GetMessagingServer().Subscribe(GetMsgClass(), Listen, heard, 0);
     throw std::runtime_error("no");
   }
@@ -43,8 +44,8 @@ TEST(FrameLifetime, AFrameWhoseConstructorThrowsLeavesEveryList) {
 
 TEST(FrameLifetime, DestructionAnnouncesItselfAndLeavesTheTree) {
   TestRoot root;
-  auto* panel = new Frame(root.GetRootFrame(), 0, 0, 50, 50, 0, 1);
-  auto* child = new Frame(panel, 5, 5, 10, 10, 0x2000, 2);
+  auto* panel = new Frame(root.GetRootFrame(), Rect{0, 0, 50, 50}, 0, 1);
+  auto* child = new Frame(panel, Rect{5, 5, 15, 15}, 0x2000, 2);
   root.Flush();
   child->Invalidate();
   Heard heardChild, heardPanel;

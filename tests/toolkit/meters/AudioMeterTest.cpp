@@ -27,7 +27,8 @@ struct MeterFixture : testing::Test {
 
 TEST_F(MeterFixture, LevelToPixelTable) {
   // 100 pixels, floor -100 dB; linear and with the default curve 0.1.
-  auto* meter = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* meter =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   struct Case {
     float curve, db;
     std::int32_t pixel;
@@ -62,7 +63,8 @@ TEST_F(MeterFixture, LevelToPixelTable) {
 }
 
 TEST_F(MeterFixture, FallsAt48DbPerSecondAndHoldsThePeakFor180Ticks) {
-  auto* meter = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* meter =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   meter->SetLevel(0.0f);
   DrawAt(meter, 1000);
   EXPECT_EQ(meter->GetDisplayedLevel(), 0.0f);
@@ -87,7 +89,8 @@ TEST_F(MeterFixture, FallsAt48DbPerSecondAndHoldsThePeakFor180Ticks) {
 }
 
 TEST_F(MeterFixture, ANegativeHoldKeepsThePeakUntilReset) {
-  auto* meter = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* meter =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   meter->SetPeakHoldTime(-1.0f);
   meter->SetLevel(-10.0f);
   DrawAt(meter, 1000);
@@ -99,7 +102,8 @@ TEST_F(MeterFixture, ANegativeHoldKeepsThePeakUntilReset) {
 }
 
 TEST_F(MeterFixture, SettingsStayDefined) {
-  auto* meter = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* meter =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   for (float seconds : {1e12f, -1e12f, kNaN, 3.0f}) meter->SetPeakHoldTime(seconds);
   EXPECT_EQ(meter->GetPeakHoldTicks(), 180);
   meter->SetPeakHoldTime(1e12f);
@@ -126,7 +130,8 @@ std::vector<std::uint32_t> Column(TestRoot& root, std::int32_t x) {
 }
 
 TEST_F(MeterFixture, ZonesAndPeakMarker) {
-  auto* meter = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* meter =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   meter->SetScaleCurve(0.0f);
   meter->SetPeakHoldTime(-1.0f);
   meter->SetLevel(-3.0f);
@@ -151,7 +156,8 @@ TEST_F(MeterFixture, ZonesAndPeakMarker) {
 TEST_F(MeterFixture, ZoneImagesAndMirroring) {
   // Zone images side by side: zone 0 = cell 1, zone 1 = cell 2, zone 2 = cell 3; background cell 0.
   auto images = MakeCellStrip(4, 10, 100);
-  auto* meter = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* meter =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   meter->SetPixMap(images.get(), Point{0, 0}, Point{10, 0}, Point{20, 0}, Point{30, 0});
   meter->SetScaleCurve(0.0f);
   meter->SetPeakHold(false);
@@ -166,22 +172,25 @@ TEST_F(MeterFixture, ZoneImagesAndMirroring) {
   EXPECT_EQ(FromPixel(root.WindowPixel(5, 50)), CellColor(0));
 }
 
-TEST_F(MeterFixture, TicksAcrossTheBarLessTheOffset) {
-  auto* meter = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+TEST_F(MeterFixture, ScaleMarksAcrossTheBarLessTheOffset) {
+  auto* meter =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   meter->SetScaleCurve(0.0f);
   meter->SetPeakHold(false);
   meter->SetLevelOffset(10.0f);
-  meter->SetTicks({-30.0f}, Color{0, 0, 0xFFFF});  // -40 on the scale: pixel 60
+  meter->SetScaleMarks({-30.0f}, Color{0, 0, 0xFFFF});  // -40 on the scale: pixel 60
   DrawAt(meter, 1000);
   for (std::int32_t x = 0; x < 10; ++x) EXPECT_EQ(root.WindowPixel(x, 40), 0x0000FFu) << x;
-  meter->SetTicksOff();
+  meter->SetScaleMarksOff();
   DrawAt(meter, 1001);
   EXPECT_EQ(root.WindowPixel(5, 40), 0u);
 }
 
 TEST_F(MeterFixture, GainReductionBarsBothWays) {
-  auto* vertical = new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1);
-  auto* horizontal = new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({20, 0}, 100, 6), 0, 2);
+  auto* vertical =
+      new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), MeterOptions().Id(1));
+  auto* horizontal =
+      new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({20, 0}, 100, 6), MeterOptions().Id(2));
   for (GainReductionMeter* m : {vertical, horizontal}) {
     m->SetFloorLevel(-40.0f);
     m->SetScaleCurve(0.0f);
@@ -211,7 +220,8 @@ TEST_F(MeterFixture, GainReductionBarsBothWays) {
 }
 
 TEST_F(MeterFixture, GainReductionPeakFollowsTheLowestThenRises) {
-  auto* meter = new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 100, 6), 0, 1);
+  auto* meter =
+      new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 100, 6), MeterOptions().Id(1));
   meter->SetLevel(-20.0f);
   DrawAt(meter, 1000);
   meter->SetLevel(-5.0f);
@@ -230,9 +240,10 @@ namespace {
 
 // A new level asks for a redraw only when it moves the bar's pixels, on every kind of meter.
 TEST_F(MeterFixture, ALevelAsksForARedrawOnlyWhenItMovesThePixels) {
-  auto* plain = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* plain =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   AudioMeter* reduction =
-      new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({20, 0}, 100, 6), 0, 2);
+      new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({20, 0}, 100, 6), MeterOptions().Id(2));
   for (AudioMeter* m : {plain, reduction}) {
     m->SetScaleCurve(0.0f);
     m->SetFallRate(1e6f);
@@ -277,9 +288,10 @@ namespace {
 // Draw only paints: a redraw long after the last level, as an expose makes, moves neither the
 // display nor the peak of either kind of meter, and paints the same pixels.
 TEST_F(MeterFixture, ARedrawWithoutALevelMovesNothing) {
-  auto* plain = new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), 0, 1, -100.0f);
+  auto* plain =
+      new AudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 0}, 10, 100), -100.0f, MeterOptions().Id(1));
   AudioMeter* reduction =
-      new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({20, 0}, 100, 6), 0, 2);
+      new GainReductionMeter(root.GetRootFrame(), RectFromOriginSize({20, 0}, 100, 6), MeterOptions().Id(2));
   auto window = [&] {
     const Surface& s = root.Window().GetSurface();
     return std::vector<std::uint32_t>(s.pixels, s.pixels + s.stride * s.height);

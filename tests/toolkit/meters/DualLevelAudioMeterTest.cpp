@@ -28,7 +28,7 @@ struct DualFixture : testing::Test {
   // The analyser panel's mid meter: 137 x 7, zones at -60 and -10, knee -26 over 100 pixels,
   // instant attack, releases of 3 s (main) and 10 s, no peaks.
   DualLevelAudioMeter* MakePanelMeter(std::int32_t x, std::int32_t y, std::uint32_t bar) {
-    auto* m = new DualLevelAudioMeter(root.GetRootFrame(), RectFromOriginSize({x, y}, 137, 7), 0x100, 0, 2);
+    auto* m = new DualLevelAudioMeter(root.GetRootFrame(), RectFromOriginSize({x, y}, 137, 7), 2);
     for (auto [zone, db] : {std::pair{0, -60.0f}, std::pair{1, -10.0f}}) {
       m->SetZoneThreshold(zone, db, false);
       m->SetZoneColors(zone, FromPixel(bar), kWhite, nullptr);
@@ -145,7 +145,7 @@ TEST_F(DualFixture, ANewFloorMovesWhatSatAtTheOldOne) {
 }
 
 TEST_F(DualFixture, IndicesOutOfRangeAreIgnored) {
-  auto* none = new DualLevelAudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 30}, 50, 5), 0, 0, 0);
+  auto* none = new DualLevelAudioMeter(root.GetRootFrame(), RectFromOriginSize({0, 30}, 50, 5), 0);
   EXPECT_EQ(none->GetZoneCount(), 1);
   none->SetZoneThreshold(1, -3.0f, true);
   none->SetZoneColors(-1, kWhite, kWhite, nullptr);
@@ -213,11 +213,11 @@ TEST_F(DualFixture, EverySettingReadsBack) {
   EXPECT_EQ(meter->GetBackgroundSource(), (Point{7, 8}));
   EXPECT_EQ(meter->GetBackgroundColor(), (Color{1, 2, 3}));
   EXPECT_EQ(meter->GetBarInsets(), (Rect{1, 2, 3, 4}));
-  EXPECT_EQ(meter->GetScaleMarks(), (std::vector<float>{-20.0f, -6.0f}));
-  EXPECT_EQ(meter->GetScaleMarkColor(), (Color{4, 5, 6}));
-  EXPECT_TRUE(meter->AreScaleMarksOn());
+  EXPECT_EQ(meter->GetScaleMarks().GetLevels(), (std::vector<float>{-20.0f, -6.0f}));
+  EXPECT_EQ(meter->GetScaleMarks().GetColor(), (Color{4, 5, 6}));
+  EXPECT_TRUE(meter->GetScaleMarks().IsOn());
   meter->SetScaleMarksOff();
-  EXPECT_FALSE(meter->AreScaleMarksOn());
+  EXPECT_FALSE(meter->GetScaleMarks().IsOn());
   meter->SetPixMap(nullptr);
 }
 

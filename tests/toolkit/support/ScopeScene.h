@@ -9,7 +9,8 @@
 class ScopeLikeFrame : public Frame {
  public:
   ScopeLikeFrame(Frame* parent, std::int32_t x, std::int32_t y, ScopePicture::Signal signal, bool dots)
-      : Frame(parent, x, y, ScopePicture::kSize, ScopePicture::kSize, kBuffered, 0), mPicture(signal, dots) {}
+      : Frame(parent, RectFromOriginSize({x, y}, ScopePicture::kSize, ScopePicture::kSize), kBuffered, 0),
+        mPicture(signal, dots) {}
 
   void Draw(DrawContext& context, const Rect& area) override { mPicture.Draw(context, area); }
 

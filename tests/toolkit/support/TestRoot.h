@@ -21,7 +21,7 @@ class TestRoot : public PluginUIRoot {
     SetWindowContext(std::make_unique<TestWindow>(Rect{0, 0, width, height}));
     SetActiveFlag(true);
     SetRootFrame(
-        std::unique_ptr<Frame>(new Frame(this, *this, 0, 0, width, height, 0, FourCC('m', 's', 't', 'r'))));
+        std::unique_ptr<Frame>(new Frame(*this, Rect{0, 0, width, height}, 0, FourCC('m', 's', 't', 'r'))));
     SetOpen(true);
     ClearUpdateSet();
   }
@@ -50,7 +50,7 @@ class PaintFrame : public Frame {
  public:
   PaintFrame(Frame* parent, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
              std::uint32_t flags, std::int32_t id, Color color, std::vector<std::int32_t>* log)
-      : Frame(parent, x, y, w, h, flags, id), mColor(color), mLog(log) {}
+      : Frame(parent, RectFromOriginSize({x, y}, w, h), flags, id), mColor(color), mLog(log) {}
 
   void Draw(DrawContext& context, const Rect& area) override {
     if (mLog) mLog->push_back(GetId());

@@ -26,7 +26,7 @@ class AnalyserRoot : public PluginUIRoot {
     SetWindowContext(std::make_unique<OGWorld>(Rect{0, 0, width, height}));
     SetActiveFlag(true);
     SetRootFrame(
-        std::unique_ptr<Frame>(new Frame(this, *this, 0, 0, width, height, 0, FourCC('m', 's', 't', 'r'))));
+        std::unique_ptr<Frame>(new Frame(*this, Rect{0, 0, width, height}, 0, FourCC('m', 's', 't', 'r'))));
     SetOpen(true);
     ClearUpdateSet();
   }

@@ -59,7 +59,7 @@ TEST_F(PhaseConfig, Defaults) {
 
 TEST_F(PhaseConfig, SettersSendTheirCodes) {
   config.SetPlotType(KVNPhaseConfig::typeXYCentered, true);
-  EXPECT_EQ(listener.codes, (Codes{"gain", "dens", "decy"}));
+  EXPECT_EQ(listener.codes, Codes{"ptyp"});
   struct Case {
     void (*set)(KVNPhaseConfig&);
     const char* code;
