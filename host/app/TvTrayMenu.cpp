@@ -4,10 +4,15 @@
 #include "host/app/TvDataBus.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 #include <QUrl>
+
+#include <algorithm>
 
 static void init_tolvaran_resources() { Q_INIT_RESOURCE(tolvaran); }
 
@@ -19,7 +24,21 @@ void open_address(const QString& address) {
   if (!address.isEmpty()) QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }
 
+// The start of a span of length along an axis from first to last + 1: at the anchor, or ending there
+// where it would run past last, and from first wherever it does not fit.
+int span_at(int anchor, int length, int first, int end) {
+  int start = anchor + length > end ? anchor - length : anchor;
+  start = std::min(start, end - length);
+  return std::max(start, first);
+}
+
 }  // namespace
+
+QRect menu_at(const QPoint& anchor, const QSize& size, const QRect& monitor) {
+  return QRect(QPoint(span_at(anchor.x(), size.width(), monitor.left(), monitor.left() + monitor.width()),
+                      span_at(anchor.y(), size.height(), monitor.top(), monitor.top() + monitor.height())),
+               size);
+}
 
 TvTrayMenu::TvTrayMenu(QWidget* parent) : QMenu(parent) {
   init_tolvaran_resources();
@@ -58,5 +77,12 @@ void TvTrayMenu::move_to_left() { emit TvDataBus::instance()->move_to_left_signa
 void TvTrayMenu::move_to_right() { emit TvDataBus::instance()->move_to_right_signal(); }
 void TvTrayMenu::quit_app() { QCoreApplication::exit(0); }
 void TvTrayMenu::back_to_mainwidget() {}
+
+void TvTrayMenu::showEvent(QShowEvent* event) {
+  QMenu::showEvent(event);
+  const QPoint anchor = QCursor::pos();
+  if (const QScreen* screen = QGuiApplication::screenAt(anchor))
+    setGeometry(menu_at(anchor, size(), screen->geometry()));
+}
 
 }  // namespace tolvaran

@@ -2,8 +2,16 @@
 #pragma once
 
 #include <QMenu>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 
 namespace tolvaran {
+
+// Where a menu of this size opens at the anchor (the pointer that asked for it): its top-left
+// corner there, or its right or bottom edge where it would run past the monitor's, and inside the
+// monitor wherever it fits.
+QRect menu_at(const QPoint& anchor, const QSize& size, const QRect& monitor);
 
 // UI thread.
 class TvTrayMenu : public QMenu {
@@ -21,6 +29,12 @@ class TvTrayMenu : public QMenu {
   void quit_app();
   // Part of the menu's set of slots; nothing is connected to it and it does nothing.
   void back_to_mainwidget();
+
+ protected:
+  // Qt keeps a popup inside the available area of its screen, which on several monitors it cuts
+  // by the window manager's one work area: the menu would open far from its icon. Before it maps,
+  // it goes to the pointer, inside the monitor that holds it.
+  void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace tolvaran

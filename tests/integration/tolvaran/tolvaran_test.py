@@ -3,7 +3,7 @@
 test plug-in copied beside it as libvarnis.so, or the real libvarnis for what the window shows.
 
 usage: tolvaran_test.py --tolvaran PATH --recorder PATH --varnis PATH --artefacts DIR
-                        --lone-editor PATH --top-panel PATH [unittest names...]
+                        --lone-editor PATH --top-panel PATH --root-churn PATH [unittest names...]
 """
 
 import argparse
@@ -109,14 +109,21 @@ class TolvaranTest(unittest.TestCase):
         return process.stdout.read().decode("utf-8", "replace")
 
     def open_tray_menu(self, d):
+        """Right-clicks the tray icon; the menu opens at it, its edge at the pointer."""
         icons = wait_for(d.tray_icons, 5)
         self.assertEqual(len(icons), 1, "one tray icon")
         x, y = icons[0]
         d.xdotool("mousemove", x, y, "click", 3)
-        self.assertTrue(wait_for(lambda: d.windows("Tolvaran", '"Tolvaran" "Tolvaran"') and self.menu_open(d), 5))
+        menu = wait_for(lambda: self.tray_menu(d), 5)
+        self.assertTrue(menu, "the menu opens")
+        _, width, height, left, top = menu
+        self.assertTrue(left <= x <= left + width and top <= y <= top + height,
+                        "the menu %dx%d+%d+%d opens at the icon's %d,%d" % (width, height, left, top, x, y))
+        return menu
 
-    def menu_open(self, d):
-        return any(w > 60 and h > 100 for _, w, h, _, _ in d.windows("Tolvaran"))
+    def tray_menu(self, d):
+        menus = [w for w in d.popups("Tolvaran") if w[1] > 60 and w[2] > 100]
+        return menus[0] if menus else None
 
     def choose(self, d, ups):
         """Opens the tray menu and picks the entry that many steps up from its end."""
@@ -735,6 +742,39 @@ class TolvaranTest(unittest.TestCase):
         self.assertEqual(open(installed, "rb").read(), new)
         self.assertEqual(sorted(os.listdir(os.path.dirname(installed))), ["Tolvaran", "libvarnis.so"])
 
+    def test_root_changes_after_a_menu_open_pile_up_nowhere(self):
+        """The tray menu opened once, then many changes of a root property: neither Tolvaran nor the
+        X server keeps them, before or after the next menu open."""
+        d = self.desktop(pulse_rate=None)
+        process = self.start(d)
+        server = d.processes[0]
+
+        def resident_kib():
+            return [int(open("/proc/%d/status" % p.pid).read().split("VmRSS:")[1].split()[0])
+                    for p in (process, server)]
+
+        def open_and_close_the_menu():
+            self.open_tray_menu(d)
+            d.xdotool("key", "Escape")
+            self.assertTrue(wait_for(lambda: not self.tray_menu(d), 5), "the menu closes")
+            time.sleep(0.5)
+
+        open_and_close_the_menu()
+        tolvaran_before, server_before = resident_kib()
+        churn = d.run([OPTIONS.root_churn, "100000"], timeout=60)
+        self.assertEqual(churn.returncode, 0, churn.stderr)
+        time.sleep(1.0)  # the program's own connections read what they asked for
+        tolvaran_churned, _ = resident_kib()
+        open_and_close_the_menu()
+        tolvaran_after, server_after = resident_kib()
+        print("Resident KiB, Tolvaran: %d before, %d after the changes, %d after the menu; X server: %d, %d"
+              % (tolvaran_before, tolvaran_churned, tolvaran_after, server_before, server_after))
+        # Kept, 100 000 changes take 8 MB in Tolvaran at the menu's next open.
+        self.assertLess(tolvaran_after - tolvaran_churned, 1024, "Tolvaran grew at the menu's open")
+        self.assertLess(server_after - server_before, 1024, "the X server grew")
+        process.terminate()
+        self.assertEqual(process.wait(3), 0)
+
     def test_without_a_plugin_the_program_runs_and_quits(self):
         d = self.desktop(plugin=False)
         process = self.start(d)
@@ -778,6 +818,7 @@ def main():
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--lone-editor", required=True)
     parser.add_argument("--top-panel", required=True)
+    parser.add_argument("--root-churn", required=True)
     OPTIONS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
 
