@@ -146,6 +146,9 @@ void QVstPluginItemWidget::follow_desktop() {
 void QVstPluginItemWidget::show_on_top() {
   const bool x11 = on_xcb();
   if (x11) placement_.keep_on_top_off_task_bars(winId());
+  // Qt maps a window it takes out of the minimized state, hidden or not: the states it is to carry
+  // are written first, and show() finds it mapping already.
+  setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   // A window manager may drop the state the window carried when it manages the window anew.
   if (x11) placement_.keep_on_top_off_task_bars(winId());
@@ -174,7 +177,6 @@ void QVstPluginItemWidget::show_anew() {
   // Mapped again, a minimized window gets the focus from some window managers. Withdrawn and
   // shown, it is a new window, which shows in front without taking the focus.
   hide();
-  setWindowState(windowState() & ~Qt::WindowMinimized);
   show_on_top();
 }
 

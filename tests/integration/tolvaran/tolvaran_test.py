@@ -510,14 +510,28 @@ class TolvaranTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: d.task_buttons(shots + "-start.png") == 1, 5),
                         "one task button, the other program's")
         report = []
-        ways = (("show desktop", ["wmctrl", "-k", "on"], "right"),
-                ("minimize", ["xdotool", "windowminimize", str(window_id)], "left"),
-                ("minimize", ["xdotool", "windowminimize", str(window_id)], "right"))
-        for round, (hiding, argv, corner) in [(r, way) for r in (1, 2) for way in ways]:
+        # Resting on the icon while the desktop is shown: metacity would minimize the windows the
+        # mode hid if a tooltip mapped, and ending the mode would not bring them back.
+        d.run(["wmctrl", "-k", "on"])
+        self.assertTrue(wait_for(lambda: not d.viewable(other_id), 3), "show desktop hides the other program")
+        d.xdotool("mousemove", *wait_for(d.tray_icons, 5)[0])
+        time.sleep(1.5)
+        self.assertEqual([w for w in d.popups("Tolvaran") if w[0] != window_id], [], "no tooltip")
+        d.xdotool("mousemove", 960, 540)
+        d.run(["wmctrl", "-k", "off"])
+        self.assertTrue(wait_for(lambda: d.viewable(other_id), 3), "the other program is back")
+        show_desktop, minimize = [["wmctrl", "-k", "on"]], [["xdotool", "windowminimize", str(window_id)]]
+        ways = (("show desktop", show_desktop, "right"),
+                ("minimize", minimize, "left"),
+                ("minimize", minimize, "right"),
+                ("show desktop, another workspace", show_desktop + [["wmctrl", "-s", "1"]], "left"))
+        for round, (hiding, steps, corner) in [(r, way) for r in (1, 2) for way in ways]:
             case = "%s, round %d, %s, then %s" % (wm, round, hiding, corner)
-            d.run(argv)
+            for argv in steps:
+                d.run(argv)
             hidden = wait_for(lambda: not d.viewable(window_id), 3)
             report.append("%s: %s" % (case, "hidden" if hidden else "stays shown"))
+            # One entry brings it back, whatever hid it.
             self.choose(d, LEFT if corner == "left" else RIGHT)
             self.assertTrue(wait_for(lambda: d.viewable(window_id), 5), "%s: shown again" % case)
             if hiding == "show desktop" and hidden:
@@ -525,8 +539,10 @@ class TolvaranTest(unittest.TestCase):
                 self.assertTrue(wait_for(lambda: d.viewable(other_id), 3), "%s: the other program is back" % case)
             self.wait_placed(d, self.at(corner, 0, TINT2_HEIGHT, 1920), case)
             self.assertNotEqual(d.focus(), window_id, "%s: the window takes no focus" % case)
-            self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-"), corner)), 1,
-                             "%s: still no task button" % case)
+            # The task bars list the current workspace's windows: the other program's, or none.
+            others = 0 if "another workspace" in hiding else 1
+            self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-").replace(",", ""), corner)),
+                             others, "%s: still no task button" % case)
             d.xdotool("windowactivate", "--sync", other_id)
             time.sleep(0.5)  # ten raises
             states = d.states(window_id)
@@ -538,6 +554,8 @@ class TolvaranTest(unittest.TestCase):
         other.terminate()
         process.terminate()
         self.assertEqual(process.wait(3), 0)
+        # Qt says so when its state request meets a window that is already mapped.
+        self.assertNotIn("called on mapped window", process.stdout.read().decode("utf-8", "replace"))
 
     def check_work_area_steps(self, scale):
         """Without a window manager, the root's _NET_WORKAREA set by hand with its top one device
