@@ -19,6 +19,10 @@ class TvTrayMenu : public QMenu {
 
  public:
   explicit TvTrayMenu(QWidget* parent = nullptr);
+  // The menu lets go of its own style before that goes with the menu's children.
+  ~TvTrayMenu() override;
+
+  QSize sizeHint() const override;
 
  public slots:
   void office_web();
@@ -32,9 +36,14 @@ class TvTrayMenu : public QMenu {
 
  protected:
   // Qt keeps a popup inside the available area of its screen, which on several monitors it cuts
-  // by the window manager's one work area: the menu would open far from its icon. Before it maps,
-  // it goes to the pointer, inside the monitor that holds it.
+  // by the window manager's one work area: the menu would open far from its icon, or where that
+  // area is smaller than the menu, lay its entries out in a row cut to nothing. Before it maps, it
+  // goes to the pointer, inside the monitor that holds it, at the size of its one column.
   void showEvent(QShowEvent* event) override;
+
+ private:
+  // From aboutToShow to the show event, while Qt places the popup: it is told of no size to cut.
+  bool placing_ = false;
 };
 
 }  // namespace tolvaran

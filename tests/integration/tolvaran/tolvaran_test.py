@@ -661,11 +661,8 @@ class TolvaranTest(unittest.TestCase):
         d.set_monitors(("DUMMY0", "2560x1440", "0x0", "primary"), ("DUMMY1", "1920x1080", "2560x360"))
         d.start_tint2(panels=2, edge="left")
         check("side by side, left panels, right", "right", TINT2_HEIGHT, 0)
-        # A new start parks at the left corner (metacity passes no right-click to the tray icon
-        # in tint2's vertical panel that started again).
-        process.terminate()
-        self.assertEqual(process.wait(3), 0)
-        process = self.start(d)
+        # The panels started again: the menu opens at the icon in the vertical one.
+        self.choose(d, LEFT)
         check("side by side, left panels, left", "left", TINT2_HEIGHT, 0)
         process.terminate()
         self.assertEqual(process.wait(3), 0)
