@@ -1,5 +1,5 @@
 // effEditIdle through the VST interface, in a window of a private Xvfb: the test product's editor
-// with nothing to draw, and the analyser's editor at steady state.
+// with nothing to draw, the analyser's editor at steady state, and the idle that takes a click.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/AlarmPreset.h"
 #include "tests/vsthost/Chunks.h"
 #include "tests/vsthost/VstHost.h"
 
@@ -49,6 +50,15 @@ struct PrivateDisplay {
   std::string display;
   std::uint64_t root = 0;
 };
+
+// One effEditIdle, timed as the iteration's time; its microseconds.
+double TimeOneIdle(benchmark::State& state, vsthost::Host& host) {
+  const auto start = std::chrono::steady_clock::now();
+  host.Dispatch(effEditIdle);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  state.SetIterationTime(took.count());
+  return took.count() * 1e6;
+}
 
 void EditIdleWithNothingToDraw(benchmark::State& state) {
   PrivateDisplay x;
@@ -133,11 +143,7 @@ void AnalyserEditIdle(benchmark::State& state, std::vector<std::pair<std::string
   for (auto _ : state) {
     playOneBuffer();
     waitForEveryTimer();
-    const auto start = std::chrono::steady_clock::now();
-    host.Dispatch(effEditIdle);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    state.SetIterationTime(took.count());
-    idles.push_back(took.count() * 1e6);
+    idles.push_back(TimeOneIdle(state, host));
   }
   host.Dispatch(effEditClose);
   std::sort(idles.begin(), idles.end());
@@ -164,5 +170,44 @@ BENCHMARK_CAPTURE(AnalyserEditIdle, StillPictureInSilence, std::vector<std::pair
     ->UseManualTime()
     ->Iterations(100)
     ->Unit(benchmark::kMicrosecond);
+
+// A real click (XTest, through xdotool) on the analyser editor's footer, which changes nothing,
+// with range(0) stored alarm settings in the state (0: the product's own state): the idle that
+// takes the press and the release, which compares the saved state before and after.
+void ClickOnEmptySpace(benchmark::State& state) {
+  PrivateDisplay x;
+  if (!x.root) return state.SkipWithError("no Xvfb");
+  setenv("DISPLAY", x.display.c_str(), 1);
+  vsthost::PluginLibrary library(VARNIS_PATH);
+  vsthost::Host host(library);
+  host.Instantiate();
+  const int alarms = static_cast<int>(state.range(0));
+  const std::string preset = PresetWithAlarms(host, alarms);
+  if (alarms > 0 && vsthost::SetChunk(host, preset, true) != 1)
+    return state.SkipWithError("the preset was refused");
+  if (host.Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(static_cast<std::uintptr_t>(x.root))) != 1) {
+    return state.SkipWithError("the editor did not open");
+  }
+  for (int i = 0; i < 30; ++i) host.Dispatch(effEditIdle);  // painted
+  const size_t bytes = vsthost::GetChunk(host, true).size();
+  std::vector<double> clicks;
+  for (auto _ : state) {
+    if (std::system("xdotool mousemove 200 440 click 1") != 0) return state.SkipWithError("no xdotool");
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the events reach the editor's socket
+    clicks.push_back(TimeOneIdle(state, host));
+  }
+  host.Dispatch(effEditClose);
+  std::sort(clicks.begin(), clicks.end());
+  state.counters["median_us"] = clicks[clicks.size() / 2];
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(ClickOnEmptySpace)->Arg(0)->UseManualTime()->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ClickOnEmptySpace)
+    ->Arg(1000)
+    ->Arg(8000)
+    ->Arg(80000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

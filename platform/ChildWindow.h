@@ -37,7 +37,8 @@ class ChildWindow {
   virtual bool IsAlive() const = 0;
   // Delivers what happened since the last call; never blocks.
   virtual void PumpEvents(WindowEventSink& sink) = 0;
-  // Shows the given rectangles of the buffer (window coordinates, clipped to both).
+  // Shows the given rectangles of the buffer (window coordinates, clipped to both); never waits for
+  // the display. What cannot be shown yet comes back as an expose at a later pump.
   virtual void Present(const PixelBuffer& buffer, const std::vector<PixelRect>& rects) = 0;
   virtual PointerState GetPointerState() const = 0;
   virtual void ReleaseCapture() = 0;

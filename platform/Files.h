@@ -39,9 +39,9 @@ std::optional<std::string> LinkTarget(const std::string& path);
 // A save in two steps, for a caller with something to do once the content is safely written: the
 // constructor writes it into a temporary file of this save's own beside the target, and Replace
 // renames that over the target. The temporary is removed unless it replaced the target. The old
-// file's mode is kept; a chain of symbolic links keeps pointing at its end, which is replaced or
-// created; a link loop and a target the user may not write are refused. A write past the
-// process's file-size limit fails without ending the process.
+// file's mode is kept where the file system keeps modes; a chain of symbolic links keeps pointing
+// at its end, which is replaced or created; a link loop and a target the user may not write are
+// refused. A write past the process's file-size limit fails without ending the process.
 class StagedFile {
  public:
   StagedFile(const std::string& path, const std::string& content);

@@ -1,7 +1,7 @@
 #include "framework/archive/XMLArchive.h"
 
 #include <algorithm>
-#include <map>
+#include <iterator>
 #include <unordered_map>
 
 #include "framework/archive/NumberText.h"
@@ -185,15 +185,20 @@ void XMLArchive::WriteObjectId(std::string_view name, ObjectId id) {
 std::string XMLArchive::WithObjectsNumberedInOrder(std::string_view text) {
   // Where BeginObject and WriteObjectId write an id.
   static constexpr std::string_view kIdStarts[] = {"<obj id=\"", "type=\"ptr\">"};
-  std::map<std::string_view, std::uint64_t> numbers;
+  constexpr size_t kPatterns = std::size(kIdStarts);
+  // Each pattern's next place is looked for again only once the ids have passed it: a pattern
+  // that is rare is not searched for to the end of the text on every id.
+  size_t next[kPatterns];
+  for (size_t k = 0; k < kPatterns; ++k) next[k] = text.find(kIdStarts[k]);
+  std::unordered_map<std::string_view, std::uint64_t> numbers;
   std::string numbered;
   numbered.reserve(text.size());
   size_t done = 0;
   for (;;) {
     size_t id = std::string_view::npos;
-    for (std::string_view start : kIdStarts) {
-      const size_t found = text.find(start, done);
-      if (found != std::string_view::npos) id = std::min(id, found + start.size());
+    for (size_t k = 0; k < kPatterns; ++k) {
+      if (next[k] != std::string_view::npos && next[k] < done) next[k] = text.find(kIdStarts[k], done);
+      if (next[k] != std::string_view::npos) id = std::min(id, next[k] + kIdStarts[k].size());
     }
     if (id == std::string_view::npos) break;
     size_t end = id;

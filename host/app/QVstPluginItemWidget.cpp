@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyleOption>
+#include <QSystemTrayIcon>
 
 namespace tolvaran {
 
@@ -263,6 +264,9 @@ void QVstPluginItemWidget::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
 }
 
-void QVstPluginItemWidget::closeEvent(QCloseEvent* event) { event->ignore(); }
+void QVstPluginItemWidget::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) QCoreApplication::exit(0);
+}
 
 }  // namespace tolvaran

@@ -52,7 +52,8 @@ class QVstPluginItemWidget : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  // The window belongs to main: a request to close it is refused.
+  // The window belongs to main: a request to close it is refused while the tray's menu can quit;
+  // without a tray it ends the event loop, as the menu's quit does.
   void closeEvent(QCloseEvent* event) override;
 
  private:

@@ -6,10 +6,12 @@
 #include "host/app/TvHttpClient.h"
 #include "host/app/TvTrayWidget.h"
 #include "host/app/X11Display.h"
+#include "host/app/XcbPlatform.h"
 #include "host/audio/HostEngine.h"
 #include "host/capture/TvSpeakerLoopback.h"
 
 #include <QApplication>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <string>
@@ -17,16 +19,17 @@
 using namespace tolvaran;
 
 int main(int argc, char** argv) {
-  // Qt aborts when its X display cannot be reached; say which one and leave instead. The check
-  // stays out of the way of a platform other than X chosen on purpose.
-  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-  if (platform.isEmpty() || platform.startsWith("xcb")) {
-    const std::string problem = x_display_problem();
-    if (!problem.empty()) {
-      std::fprintf(stderr, "%s\n", problem.c_str());
-      return 2;
-    }
+  // Qt aborts when its X display cannot be reached; say which one and leave instead.
+  const std::string problem = x_display_problem();
+  if (!problem.empty()) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return 2;
   }
+  const std::string asked = keep_to_xcb(argc, argv);
+  if (!asked.empty())
+    std::fprintf(stderr,
+                 "Tolvaran: uses X (DISPLAY \"%s\") instead of \"%s\": its editor is an X11 window.\n",
+                 qgetenv("DISPLAY").constData(), asked.c_str());
   QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QApplication app(argc, argv);
@@ -38,6 +41,9 @@ int main(int argc, char** argv) {
 
   TvTrayWidget tray;
   tray.show();
+  // Qt docks the icon in a tray that comes later; until then the window is all there is.
+  if (!QSystemTrayIcon::isSystemTrayAvailable())
+    std::fprintf(stderr, "Tolvaran: no system tray here; close its window to quit (wmctrl -c Caldmere).\n");
   tvhttpclient web_client;
   HostEngine& engine = HostEngine::instance();
   TvSpeakerLoopback loopback;

@@ -27,6 +27,13 @@ bool WriteAll(int fd, const std::string& content) {
   return true;
 }
 
+// Gives the new file the old one's mode. A file system that keeps no Unix modes (FAT through
+// FUSE) refuses any: that is no failure of the save.
+bool KeepMode(int fd, mode_t mode) {
+  if (fchmod(fd, mode) == 0) return true;
+  return errno == ENOSYS || errno == EPERM || errno == ENOTSUP;
+}
+
 // Linux follows at most this many links while resolving a path.
 constexpr int kMaxLinks = 40;
 
@@ -127,7 +134,7 @@ StagedFile::StagedFile(const std::string& path, const std::string& content) {
     const BlockedSignal guard(SIGXFSZ);
     written = WriteAll(fd, content);
   }
-  if (written && exists) written = fchmod(fd, old.st_mode & 07777) == 0;
+  if (written && exists) written = KeepMode(fd, old.st_mode & 07777);
   written = written && fsync(fd) == 0;
   written = close(fd) == 0 && written;
   mStaged = written ? SaveResult::kSaved : SaveResult::kWriteFailed;

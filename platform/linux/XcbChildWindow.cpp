@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/linux/BlockedSignal.h"
@@ -150,7 +151,7 @@ class XcbChildWindow final : public RoutedChildWindow {
     // Reading writes nothing and every request is flushed where it is made, so a pump that finds
     // no event has nothing to write and needs no signal blocked: a quiet idle makes one read.
     xcb_generic_event_t* event = IsAlive() ? NextEvent() : nullptr;
-    if (!event && IsAlive() && !xcb_connection_has_error(mConnection)) return;
+    if (!event && IsAlive() && !xcb_connection_has_error(mConnection) && !mDeferred) return;
     BlockedSignal guard(SIGPIPE);
     for (; event; event = NextEvent()) {
       Translate(event, sink);
@@ -160,6 +161,7 @@ class XcbChildWindow final : public RoutedChildWindow {
       MarkDead(&sink);
       return;
     }
+    ExposeDeferred(sink);
     FinishPump(sink);
     xcb_flush(mConnection);
   }
@@ -207,7 +209,11 @@ class XcbChildWindow final : public RoutedChildWindow {
   // Shows rects of buffer in target, a drawable of width x height.
   void Upload(xcb_window_t target, const PixelBuffer& buffer, const std::vector<PixelRect>& rects,
               std::int32_t width, std::int32_t height);
-  void UploadShared(xcb_window_t target, const PixelBuffer& buffer, std::int32_t width, std::int32_t height);
+  void UploadShared(xcb_window_t target, const PixelBuffer& buffer, std::int32_t width, std::int32_t height,
+                    std::uint32_t* image);
+  // Areas of the window not shown while the server still read the last put come back as an
+  // expose once it has.
+  void ExposeDeferred(WindowEventSink& sink);
   void UploadStrips(xcb_window_t target, const PixelBuffer& buffer, const PixelRect& area);
   void Convert(const std::uint32_t* in, std::uint32_t* out, std::int32_t count) const;
   bool LoadKeyboardMap();
@@ -235,6 +241,7 @@ class XcbChildWindow final : public RoutedChildWindow {
   std::vector<std::uint32_t> mStrip;
   std::unique_ptr<XcbSharedImage> mSharedImage;  // null: the pixels go through the socket
   std::vector<PixelRect> mAreas;
+  std::optional<PixelRect> mDeferred;
   xcb_window_t mEditWindow = 0;
   xcb_window_t mSavedFocus = XCB_NONE;
   std::uint8_t mSavedRevert = XCB_INPUT_FOCUS_PARENT;
@@ -319,7 +326,6 @@ bool XcbChildWindow::Create() {
 }
 
 void XcbChildWindow::Translate(xcb_generic_event_t* generic, WindowEventSink& sink) {
-  if (mSharedImage && mSharedImage->TakeCompletion(*generic)) return;
   WindowEvent event;
   switch (generic->response_type & 0x7F) {
     case XCB_EXPOSE: {
@@ -450,24 +456,41 @@ void XcbChildWindow::Upload(xcb_window_t target, const PixelBuffer& buffer,
   }
   if (mAreas.empty()) return;
   if (mSharedImage && mSharedImage->Fits(width, height)) {
-    UploadShared(target, buffer, width, height);
-  } else {
-    for (const PixelRect& area : mAreas) UploadStrips(target, buffer, area);
+    if (std::uint32_t* image = mSharedImage->Writable()) {
+      UploadShared(target, buffer, width, height, image);
+      return;
+    }
+    // A server that has not read the last put yet may be stopped, and pixels through the socket
+    // would then fill it and wait: the window's areas are shown once the server is done (as an
+    // expose); the edit field is small.
+    if (target == mWindow) {
+      for (const PixelRect& area : mAreas) mDeferred = mDeferred ? UniteRects(*mDeferred, area) : area;
+      return;
+    }
   }
+  for (const PixelRect& area : mAreas) UploadStrips(target, buffer, area);
+}
+
+void XcbChildWindow::ExposeDeferred(WindowEventSink& sink) {
+  if (!mDeferred || !mSharedImage->Writable()) return;
+  WindowEvent expose;
+  expose.kind = WindowEvent::Kind::kExpose;
+  expose.area = *mDeferred;
+  mDeferred.reset();
+  Dispatch(expose, sink);
 }
 
 void XcbChildWindow::UploadShared(xcb_window_t target, const PixelBuffer& buffer, std::int32_t width,
-                                  std::int32_t height) {
+                                  std::int32_t height, std::uint32_t* image) {
   // The segment holds the drawable's image as it is laid out on the screen; every area is in
   // place before the first put, so the server never reads a row being written.
-  std::uint32_t* image = mSharedImage->Writable();
   for (const PixelRect& area : mAreas) {
     for (std::int32_t y = area.top; y < area.bottom; ++y) {
       Convert(&buffer.At(area.left, y),
               image + static_cast<size_t>(y) * static_cast<size_t>(width) + area.left, area.Width());
     }
   }
-  for (const PixelRect& area : mAreas) mSharedImage->Put(target, mGc, mDepth, width, height, area);
+  mSharedImage->Put(target, mGc, mDepth, width, height, mAreas);
 }
 
 void XcbChildWindow::UploadStrips(xcb_window_t target, const PixelBuffer& buffer, const PixelRect& area) {

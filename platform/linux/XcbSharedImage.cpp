@@ -4,6 +4,7 @@
 #include <sys/shm.h>
 #include <sys/socket.h>
 #include <xcb/shm.h>
+#include <xcb/xcbext.h>
 
 #include <cstdlib>
 
@@ -40,12 +41,14 @@ std::unique_ptr<XcbSharedImage> XcbSharedImage::Create(xcb_connection_t* connect
     if (address != reinterpret_cast<void*>(-1)) shmdt(address);
     return nullptr;
   }
-  return std::unique_ptr<XcbSharedImage>(
-      new XcbSharedImage(connection, segment, address, bytes, extension->first_event + XCB_SHM_COMPLETION));
+  return std::unique_ptr<XcbSharedImage>(new XcbSharedImage(connection, segment, address, bytes));
 }
 
 XcbSharedImage::~XcbSharedImage() {
-  if (!xcb_connection_has_error(mConnection)) xcb_shm_detach(mConnection, mSegment);
+  if (!xcb_connection_has_error(mConnection)) {
+    if (mBeingRead) xcb_discard_reply(mConnection, mAfterPuts);
+    xcb_shm_detach(mConnection, mSegment);
+  }
   shmdt(mAddress);
 }
 
@@ -55,29 +58,26 @@ bool XcbSharedImage::Fits(std::int32_t width, std::int32_t height) const {
 
 std::uint32_t* XcbSharedImage::Writable() {
   if (mBeingRead) {
-    // The server carries out requests in order: once a later one is answered the put is done.
-    std::free(xcb_get_input_focus_reply(mConnection, xcb_get_input_focus(mConnection), nullptr));
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // Reads what the socket holds without waiting; the events read stay queued for the pump.
+    if (!xcb_poll_for_reply(mConnection, mAfterPuts, &reply, &error)) return nullptr;
+    std::free(reply);
+    std::free(error);
     mBeingRead = false;
   }
   return static_cast<std::uint32_t*>(mAddress);
 }
 
 void XcbSharedImage::Put(xcb_drawable_t target, xcb_gcontext_t gc, std::uint8_t depth, std::int32_t width,
-                         std::int32_t height, const PixelRect& area) {
-  mLastPut =
-      xcb_shm_put_image(mConnection, target, gc, static_cast<std::uint16_t>(width),
-                        static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(area.left),
-                        static_cast<std::uint16_t>(area.top), static_cast<std::uint16_t>(area.Width()),
-                        static_cast<std::uint16_t>(area.Height()), static_cast<std::int16_t>(area.left),
-                        static_cast<std::int16_t>(area.top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, mSegment, 0)
-          .sequence;
+                         std::int32_t height, const std::vector<PixelRect>& areas) {
+  for (const PixelRect& area : areas) {
+    xcb_shm_put_image(mConnection, target, gc, static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(area.left),
+                      static_cast<std::uint16_t>(area.top), static_cast<std::uint16_t>(area.Width()),
+                      static_cast<std::uint16_t>(area.Height()), static_cast<std::int16_t>(area.left),
+                      static_cast<std::int16_t>(area.top), depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, mSegment, 0);
+  }
+  mAfterPuts = xcb_get_input_focus(mConnection).sequence;
   mBeingRead = true;
-}
-
-bool XcbSharedImage::TakeCompletion(const xcb_generic_event_t& event) {
-  if ((event.response_type & 0x7F) != mCompletionEvent) return false;
-  const auto& completion = reinterpret_cast<const xcb_shm_completion_event_t&>(event);
-  if (completion.shmseg != mSegment) return false;
-  if (event.full_sequence == mLastPut) mBeingRead = false;
-  return true;
 }

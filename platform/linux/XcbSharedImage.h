@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/PixelBuffer.h"
 
@@ -24,28 +25,23 @@ class XcbSharedImage {
 
   // Whether an image of width x height fits in the segment.
   bool Fits(std::int32_t width, std::int32_t height) const;
-  // The pixels, once the server has read the last put: its completion seen, else one round trip.
+  // The pixels, or null while the server may still be reading the last put. Nothing here waits
+  // for the server, which may be stopped: whether it is done is only looked for.
   std::uint32_t* Writable();
-  // Shows area of the image laid out width x height in the segment at the same place in target.
+  // Shows areas of the image laid out width x height in the segment at the same places in target.
   void Put(xcb_drawable_t target, xcb_gcontext_t gc, std::uint8_t depth, std::int32_t width,
-           std::int32_t height, const PixelRect& area);
-  // True when event is the completion of one of our puts, which then needs nothing else.
-  bool TakeCompletion(const xcb_generic_event_t& event);
+           std::int32_t height, const std::vector<PixelRect>& areas);
 
  private:
-  XcbSharedImage(xcb_connection_t* connection, std::uint32_t segment, void* address, size_t bytes,
-                 std::uint8_t completionEvent)
-      : mConnection(connection),
-        mSegment(segment),
-        mAddress(address),
-        mBytes(bytes),
-        mCompletionEvent(completionEvent) {}
+  XcbSharedImage(xcb_connection_t* connection, std::uint32_t segment, void* address, size_t bytes)
+      : mConnection(connection), mSegment(segment), mAddress(address), mBytes(bytes) {}
 
   xcb_connection_t* mConnection = nullptr;
   std::uint32_t mSegment = 0;
   void* mAddress = nullptr;
   size_t mBytes = 0;
-  std::uint8_t mCompletionEvent = 0;
   bool mBeingRead = false;
-  std::uint32_t mLastPut = 0;  // the sequence number of the last put
+  // A request made after the last put: the server carries out requests in order, so once it is
+  // answered the put is done.
+  std::uint32_t mAfterPuts = 0;
 };

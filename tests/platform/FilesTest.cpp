@@ -3,9 +3,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,17 @@
 
 #include "platform/Files.h"
 #include "tests/support/AllocationFailure.h"
+
+// Set: every fchmod of this program fails with that error, as on a file system without modes.
+std::atomic<int> gFchmodError{0};
+
+extern "C" int fchmod(int fd, mode_t mode) {
+  if (const int error = gFchmodError.load()) {
+    errno = error;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_fchmod, fd, mode));
+}
 
 namespace {
 
@@ -110,6 +124,25 @@ TEST_F(FilesTest, AFailedSaveLeavesTheOldFileByteForByte) {
   EXPECT_EQ(Files::SaveFile(dir + "/missing/x.korvane", "new"), Files::SaveResult::kCannotCreate);
   EXPECT_EQ(Files::SaveFile(dir, "new"), Files::SaveResult::kCannotCreate);
   std::remove((dir + "/ro.korvane").c_str());
+  EXPECT_EQ(Entries(), 0);
+}
+
+TEST_F(FilesTest, AModeTheFileSystemCannotKeepIsNoFailureOfTheSave) {
+  const struct {
+    int error;
+    Files::SaveResult result;
+  } cases[] = {{ENOSYS, Files::SaveResult::kSaved},
+               {EPERM, Files::SaveResult::kSaved},
+               {ENOTSUP, Files::SaveResult::kSaved},
+               {EIO, Files::SaveResult::kWriteFailed}};
+  for (const auto& c : cases) {
+    Write("a.korvane", "old");
+    gFchmodError = c.error;
+    EXPECT_EQ(Files::SaveFile(dir + "/a.korvane", "new"), c.result) << c.error;
+    gFchmodError = 0;
+    EXPECT_EQ(Read("a.korvane"), c.result == Files::SaveResult::kSaved ? "new" : "old") << c.error;
+  }
+  std::remove((dir + "/a.korvane").c_str());
   EXPECT_EQ(Entries(), 0);
 }
 

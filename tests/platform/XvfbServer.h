@@ -43,6 +43,10 @@ class XvfbServer {
 
   // ":N", or empty when the server did not start.
   const std::string& Display() const { return mDisplay; }
+  // Stops (SIGSTOP) or continues (SIGCONT) the server, as a debugger or a busy machine would.
+  void Signal(int signal) {
+    if (mPid > 0) kill(mPid, signal);
+  }
   void Kill() {
     if (mPid <= 0) return;
     kill(mPid, SIGKILL);

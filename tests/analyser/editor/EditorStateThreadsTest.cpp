@@ -1,15 +1,19 @@
 // The analyser's editor changing the plug-in's state in a real X window (settings files loaded
 // through its dialog, thresholds typed into its edit field, the editor opened and closed) while
-// other host threads restore and save chunks, idle the editor and run audio. Runs under ASan and
+// other host threads restore and save chunks, idle the editor and run audio, also while the X
+// server is stopped. Runs under ASan and
 // TSan: the editor may change the state only while it holds the instance mutex.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -188,6 +192,55 @@ TEST_F(EditorStateThreads, OpensIdlesAndClosesTwoHundredTimesWhileAnotherThreadI
   StopOtherThreads();
   EXPECT_EQ(opened, 200);
   EXPECT_GT(otherIdles.load(), 0);
+}
+
+// While the X server is stopped, the editor's idles with a tone go on without waiting for it and
+// hold no other host thread; once it goes on, the editor shows what changed meanwhile.
+TEST_F(EditorStateThreads, AChunkIsRestoredAndSavedWhileTheXServerIsStopped) {
+  const std::string xy = vsthost::WithAttribute(vsthost::GetChunk(host, true), "mPlotType", "typeXY");
+  Open();
+  threads.emplace_back([this] {
+    std::vector<float> left(256), right(256), outLeft(256), outRight(256);
+    for (int block = 0; !stop.load(); ++block) {
+      for (int i = 0; i < 256; ++i) {
+        const float t = float(block * 256 + i) / 48000.0f;
+        left[i] = 0.5f * std::sin(2.0f * 3.14159265f * 330.0f * t);
+        right[i] = 0.5f * std::sin(2.0f * 3.14159265f * 495.0f * t);
+      }
+      float* inputs[] = {left.data(), right.data()};
+      float* outputs[] = {outLeft.data(), outRight.data()};
+      host.ProcessReplacing(inputs, outputs, 256);
+    }
+  });
+  threads.emplace_back([this] {
+    while (!stop.load()) {
+      host.Dispatch(effEditIdle);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  });
+  // SCOPE's TYPE, which shows the plot type and changes only with it.
+  const auto typeShown = [&] { return display->Image(parent, 282, 170, 44, 13); };
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::vector<std::uint32_t> polarShown = typeShown();
+
+  server.Signal(SIGSTOP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto changed = std::async(std::launch::async, [&] {
+    vsthost::SetChunk(host, xy, true);
+    return vsthost::GetChunk(host, true);
+  });
+  const bool answered = changed.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  server.Signal(SIGCONT);
+  EXPECT_TRUE(answered) << "the host's calls waited for the stopped server";
+  EXPECT_NE(changed.get().find(">typeXY<"), std::string::npos);
+
+  bool shown = false;
+  for (int i = 0; i < 200 && !shown; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shown = typeShown() != polarShown;
+  }
+  EXPECT_TRUE(shown) << "the type changed while the server was stopped is not shown";
 }
 
 }  // namespace

@@ -478,3 +478,50 @@ TEST(XMLArchive, AVectorWithALongWhiteSpaceTailIsReadInOnePass) {
   EXPECT_EQ(values[2], 8.0);
   EXPECT_EQ(std::count(values.begin() + 3, values.end(), 0.0), static_cast<std::ptrdiff_t>(count - 3));
 }
+
+TEST(XMLArchive, ObjectIdsAreNumberedInTheOrderTheyFirstAppear) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text, numbered;
+  } cases[] = {
+      {"", ""},
+      {"<obj_archive type=\"t\">\n</obj_archive>\n", "<obj_archive type=\"t\">\n</obj_archive>\n"},
+      {"<obj id=\"0000000042\" name=\"a\" type=\"x\">\n\t<obj id=\"0000000007\" name=\"b\" type=\"y\">\n",
+       "<obj id=\"1\" name=\"a\" type=\"x\">\n\t<obj id=\"2\" name=\"b\" type=\"y\">\n"},
+      // A reference is numbered by its own text, which an object's zero-filled id is not.
+      {"<att name=\"to\" type=\"ptr\">42</att><obj id=\"0000000042\"><att name=\"back\" "
+       "type=\"ptr\">42</att>",
+       "<att name=\"to\" type=\"ptr\">1</att><obj id=\"2\"><att name=\"back\" type=\"ptr\">1</att>"},
+      {"<obj id=\"5\"><obj id=\"5\"><obj id=\"6\"><obj id=\"5\">",
+       "<obj id=\"1\"><obj id=\"1\"><obj id=\"2\"><obj id=\"1\">"},
+      {"type=\"ptr\">type=\"ptr\">12type=\"ptr\">012", "type=\"ptr\">1type=\"ptr\">2type=\"ptr\">3"},
+      {"<obj id=\"99999999999999999999999\"><obj id=\"099999999999999999999999\">",
+       "<obj id=\"1\"><obj id=\"2\">"},
+      // An id with no digits is numbered too, also where the other pattern follows at once.
+      {"<obj id=\"", "<obj id=\"1"},
+      {"x<obj id=\"\"type=\"ptr\"></att>", "x<obj id=\"1\"type=\"ptr\">1</att>"},
+      {"<obj id=\"type=\"ptr\">5", "<obj id=\"1type=\"ptr\">2"},
+      {"type=\"ptr\"><obj id=\"7\"", "type=\"ptr\">1<obj id=\"2\""},
+      {"<obj id=\"<obj id=\"3\"", "<obj id=\"1<obj id=\"2\""},
+      {"<obj id=\"8\">\n</obj_archive>\n\0\n<obj id=\"9\"type=\"ptr\">8"s,
+       "<obj id=\"1\">\n</obj_archive>\n\0\n<obj id=\"2\"type=\"ptr\">1"s},
+      // Only the exact patterns are ids.
+      {"<obj  id=\"3\">TYPE=\"ptr\">4 type='ptr'>5 <obj id=\"-6\">",
+       "<obj  id=\"3\">TYPE=\"ptr\">4 type='ptr'>5 <obj id=\"1-6\">"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(XMLArchive::WithObjectsNumberedInOrder(c.text), c.numbered) << c.text;
+}
+
+TEST(XMLArchive, NumberingIdsWhereOnePatternIsRareTakesOnePass) {
+  // One reference, then many objects: the reference's pattern is not searched for to the end of
+  // the text on every id (which took hours for a state of many stored settings).
+  const int count = 200000;
+  std::string text = "<att name=\"p\" type=\"ptr\">77</att>\n",
+              numbered = "<att name=\"p\" type=\"ptr\">1</att>\n";
+  for (int i = 1; i <= count; ++i) {
+    const std::string id = std::to_string(i);
+    text += "<obj id=\"" + std::string(10 - id.size(), '0') + id + "\" name=\"a\" type=\"x\">\n</obj>\n";
+    numbered += "<obj id=\"" + std::to_string(i + 1) + "\" name=\"a\" type=\"x\">\n</obj>\n";
+  }
+  EXPECT_EQ(XMLArchive::WithObjectsNumberedInOrder(text), numbered);
+}

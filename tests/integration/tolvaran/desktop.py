@@ -1,6 +1,7 @@
 """A private desktop for Tolvaran's integration tests: Xvfb with trayer as the system tray, or Xorg
 with the dummy video driver for two monitors of different sizes, a window manager, a top panel or
-tint2 (a task bar on each monitor, a tray on the primary) where a test asks for them, a PulseAudio user daemon
+tint2 (a task bar on each monitor, a tray on the primary) or a Wayland compositor beside the X server
+where a test asks for them, a PulseAudio user daemon
 with a null sink in a private runtime directory (never autospawned, also as root), a tone played
 with pacat, and Tolvaran started from a copy beside a chosen plug-in."""
 
@@ -222,10 +223,14 @@ class Desktop:
     def start_x(self, tray=True):
         self.start_server(["Xvfb", "-screen", "0", "%dx%dx24" % self.size], "Xvfb")
         if tray:
-            self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
-                        "--height", "24", "--transparent", "false", "--tint", "0x303030"])
-            if not wait_for(lambda: self.tray_panel() is not None, 10):
-                raise RuntimeError("trayer did not start")
+            self.tray = self.start_trayer()
+
+    def start_trayer(self):
+        trayer = self.spawn(["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request",
+                    "--height", "24", "--transparent", "false", "--tint", "0x303030"])
+        if not wait_for(lambda: self.tray_panel() is not None, 10):
+            raise RuntimeError("trayer did not start")
+        return trayer
 
     def start_two_monitors(self, size=(4480, 1440), primary=(1920, 0), other=(0, 360)):
         """Xorg with the dummy driver on a screen of this size: the primary monitor DUMMY0,
@@ -283,6 +288,16 @@ class Desktop:
         self.spawn(argv, {"PULSE_SERVER": "unix:" + os.path.join(self.root, "no-sound-server")})
         if not wait_for(lambda: self.work_area() is not None, 10):
             raise RuntimeError("%s did not start" % name)
+
+    def start_weston(self, name="wayland-tolvaran"):
+        """A Wayland compositor (weston, headless, drawing in software) in the private runtime
+        directory, as a Wayland session has beside its XWayland (here the X server started before);
+        answers its socket's name for WAYLAND_DISPLAY."""
+        self.spawn(["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=" + name,
+                    "--idle-time=0"])
+        if not wait_for(lambda: os.path.exists(os.path.join(self.runtime, name)), 10):
+            raise RuntimeError("weston did not start")
+        return name
 
     def start_session_bus(self):
         read_end, write_end = os.pipe()
@@ -496,10 +511,10 @@ class Desktop:
                                "--rate=%d" % self.rate, "--latency-msec=40"], stdin=stdin)
 
     # -- Tolvaran -------------------------------------------------------------------------------
-    def start_tolvaran(self, extra_env=None):
+    def start_tolvaran(self, extra_env=None, args=()):
         env = dict(self.env)
         env.update(extra_env or {})
-        process = subprocess.Popen([self.tolvaran], env=env, cwd=self.root, stdout=subprocess.PIPE,
+        process = subprocess.Popen([self.tolvaran] + list(args), env=env, cwd=self.root, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT)
         self.processes.append(process)
         return process

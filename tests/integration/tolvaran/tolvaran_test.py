@@ -82,10 +82,14 @@ class TolvaranTest(unittest.TestCase):
             d.start_pulse(pulse_rate)
         return d
 
-    def start(self, d, extra_env=None):
-        process = d.start_tolvaran(extra_env)
+    def start(self, d, extra_env=None, args=()):
+        process = d.start_tolvaran(extra_env, args)
         self.addCleanup(lambda: process.poll() is None and process.kill())
-        self.assertTrue(wait_for(lambda: d.window("Caldmere"), 10), "the plug-in window appears")
+        if not wait_for(lambda: d.window("Caldmere"), 10):
+            # A copy left running would keep the next one of the same test from starting.
+            process.kill()
+            process.wait()
+            self.fail("the plug-in window appears")
         return process
 
     def blocks(self, d):
@@ -681,6 +685,65 @@ class TolvaranTest(unittest.TestCase):
                 said = process.stdout.read().decode("utf-8", "replace").splitlines()
                 self.assertEqual(len(said), 1, said)
                 self.assertIn(named, said[0])
+
+    def test_on_a_wayland_session_it_runs_on_x_and_shows_the_editor(self):
+        """Beside a Wayland compositor, whether Qt would pick Wayland for the session or was asked
+        for it: the window is on the X display with the scope drawn in it, the only platform Qt
+        loads is xcb, and a platform asked for is answered with one line."""
+        d = self.desktop(library=OPTIONS.varnis)
+        session = {"XDG_SESSION_TYPE": "wayland", "WAYLAND_DISPLAY": d.start_weston()}
+        instead = 'Tolvaran: uses X (DISPLAY "%s") instead of "wayland": its editor is an X11 window.' % d.display
+        os.makedirs(OPTIONS.artefacts, exist_ok=True)
+        cases = (("session", {}, [], []),
+                 ("variable", {"QT_QPA_PLATFORM": "wayland"}, [], [instead]),
+                 ("argument", {}, ["-platform", "wayland"], [instead]),
+                 ("xcb argument over the variable", {"QT_QPA_PLATFORM": "wayland"}, ["-platform", "xcb"], []))
+        for case, env, args, lines in cases:
+            with self.subTest(case=case):
+                process = self.start(d, dict(session, **env), args)
+                with open("/proc/%d/maps" % process.pid) as f:
+                    platforms = {os.path.basename(line.split()[-1]) for line in f if "/plugins/platforms/" in line}
+                self.assertEqual(platforms, {"libqxcb.so"})
+                centre = self.scope_centre(d)
+                window = d.window("Caldmere")[0]
+                path = os.path.join(OPTIONS.artefacts, "tolvaran-wayland-session-%s.png" % case.replace(" ", "-"))
+                grid = lambda: d.window_picture(window, path).pixel(*centre) not in (None, (0, 0, 0), RAY_COLOUR)
+                self.assertTrue(wait_for(grid, 5), "the scope's grid in the window")
+                process.terminate()
+                self.assertEqual(process.wait(3), 0)
+                said = process.stdout.read().decode("utf-8", "replace").splitlines()
+                self.assertEqual([line for line in said if line.startswith("Tolvaran:")], lines)
+
+    def test_without_a_tray_closing_the_window_ends_the_program(self):
+        """Under openbox: with no tray, one line says so and closing the window through the window
+        manager ends the program with 0. A tray that comes later gets the icon, and closing is then
+        refused as with a tray from the start, where the menu quits; once the tray has gone,
+        closing ends the program again."""
+        no_tray = "Tolvaran: no system tray here; close its window to quit (wmctrl -c Caldmere)."
+        for tray, said_at_start, ends in (("none", True, True), ("later", True, False),
+                                          ("from the start", False, False), ("gone", False, True)):
+            with self.subTest(tray=tray):
+                d = self.desktop(tray=tray in ("from the start", "gone"))
+                d.start_wm("openbox")
+                process = self.start(d)
+                if tray == "later":
+                    d.start_trayer()
+                if tray != "none":
+                    self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
+                if tray == "gone":
+                    d.stop_process(d.tray)
+                close = lambda: d.run(["wmctrl", "-c", "Caldmere"])
+                if ends:
+                    said = self.finish(d, process, close)
+                else:
+                    self.assertEqual(close().returncode, 0)
+                    time.sleep(1.0)
+                    self.assertIsNone(process.poll(), "the close is refused")
+                    self.assertTrue(d.viewable(d.window("Caldmere")[0]))
+                    said = self.finish(d, process, lambda: self.choose(d, 1))
+                lines = [line for line in said.splitlines() if line.startswith("Tolvaran:")]
+                self.assertEqual(lines, [no_tray] if said_at_start else [])
+                d.close()
 
     def scripts_run_tree(self, d):
         """scripts/run and scripts/build copied into a tree beside a setup, a cmake on PATH and a
