@@ -93,7 +93,10 @@ QVstPluginItemWidget::QVstPluginItemWidget(TvMultimeterPlugin* plugin) : QWidget
           Qt::QueuedConnection);
   connect(qApp, &QGuiApplication::primaryScreenChanged, this, &QVstPluginItemWidget::follow_desktop,
           Qt::QueuedConnection);
-  if (on_xcb()) placement_.watch([this] { follow_desktop(); });
+  if (on_xcb()) {
+    placement_.watch([this] { follow_desktop(); });
+    showing_desktop_ = std::make_unique<X11ShowingDesktop>(placement_);
+  }
 }
 
 QVstPluginItemWidget::~QVstPluginItemWidget() { detach_plugin(); }
@@ -144,6 +147,9 @@ void QVstPluginItemWidget::follow_desktop() {
 void QVstPluginItemWidget::show_on_top() {
   const bool x11 = on_xcb();
   if (x11) placement_.keep_on_top_off_task_bars(winId());
+  // Qt maps a window it takes out of the minimized state, hidden or not: the states it is to carry
+  // are written first, and show() finds it mapping already.
+  setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   // A window manager may drop the state the window carried when it manages the window anew.
   if (x11) placement_.keep_on_top_off_task_bars(winId());
@@ -159,14 +165,19 @@ void QVstPluginItemWidget::bring_back() {
     placement_.keep_on_top_off_task_bars(winId());
     return;
   }
-  // While the window manager shows the desktop, some keep every window hidden, even a new one,
-  // and showing the windows again is what a task bar's button would do. That brings back a
-  // window hidden for it, not one minimized.
-  if (placement_.leave_showing_desktop() && !(windowState() & Qt::WindowMinimized)) return;
+  // While the window manager shows the desktop, some keep every window hidden, even a new one, and
+  // showing the windows again is what a task bar's button would do. That brings back a window
+  // hidden for it; one minimized, withdrawn or left on another workspace is still hidden then.
+  const auto shown_anew_where_still_hidden = [this] {
+    if (isVisible() && !placement_.viewable(winId())) show_anew();
+  };
+  if (!showing_desktop_->leave(shown_anew_where_still_hidden)) show_anew();
+}
+
+void QVstPluginItemWidget::show_anew() {
   // Mapped again, a minimized window gets the focus from some window managers. Withdrawn and
   // shown, it is a new window, which shows in front without taking the focus.
   hide();
-  setWindowState(windowState() & ~Qt::WindowMinimized);
   show_on_top();
 }
 

@@ -5,10 +5,13 @@
 
 #include "host/app/PluginWindowGeometry.h"
 #include "host/app/X11Display.h"
+#include "host/app/X11ShowingDesktop.h"
 #include "host/vst/TvMultimeterPlugin.h"
 
 #include <QTimer>
 #include <QWidget>
+
+#include <memory>
 
 class QScreen;
 
@@ -65,6 +68,8 @@ class QVstPluginItemWidget : public QWidget {
   // A window that is shown but not mapped, minimized or hidden by the window manager, is shown anew;
   // a mapped one is asked on top again.
   void bring_back();
+  // Withdraws the window and shows it again, no longer minimized.
+  void show_anew();
   // Corrects the native windows to device_geometry_ and display_geometry_ where Qt's rounding
   // misses them.
   void place_exactly();
@@ -81,6 +86,7 @@ class QVstPluginItemWidget : public QWidget {
   QRect display_geometry_{};
   Corner corner_ = Corner::kTopLeft;
   X11Placement placement_{};
+  std::unique_ptr<X11ShowingDesktop> showing_desktop_{};
 };
 
 }  // namespace tolvaran

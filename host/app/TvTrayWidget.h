@@ -3,6 +3,7 @@
 
 #include "host/app/TvTrayMenu.h"
 #include "host/app/X11Display.h"
+#include "host/app/X11ShowingDesktop.h"
 
 #include <QSystemTrayIcon>
 
@@ -25,13 +26,18 @@ class TvTrayWidget : public QSystemTrayIcon {
   void tray_double_click(QSystemTrayIcon::ActivationReason reason);
 
  private:
-  // metacity ends "show desktop" when any window maps, this menu too, by minimizing the windows
-  // the mode hid: then no corner entry could bring them back. The menu leaves the mode first, as a
-  // panel's own button does, which shows them again.
+  // metacity ends "show desktop" when any window maps, this menu or a tooltip too, by minimizing
+  // the windows the mode hid: then no corner entry could bring them back. The menu leaves the
+  // mode first, as a panel's own button does, which shows them again; the icon has no tooltip
+  // while the desktop is shown.
   void leave_showing_desktop_first();
+  void update_tool_tip();
 
   std::unique_ptr<TvTrayMenu> menu_{};
+  // Asks for no events: the root's changes come from Qt's connection.
   X11Placement placement_{};
+  std::unique_ptr<X11ShowingDesktop> showing_desktop_{};
+  bool leaving_ = false;
 };
 
 }  // namespace tolvaran

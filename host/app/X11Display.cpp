@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -103,10 +102,6 @@ bool X11Placement::connected() {
               &a.skip_taskbar, &a.skip_pager, &a.above, &a.stays_on_top, &a.panels.strut_partial,
               &a.panels.strut, &a.panels.window_type, &a.panels.dock, &a.supporting_wm_check, &a.wm_name});
       panels_ = std::make_unique<X11PanelStruts>(connection_, a.panels);
-      // Panels and window managers say what they reserve in properties of the root and the docks.
-      const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
-      xcb_change_window_attributes(connection_, atoms_->root, XCB_CW_EVENT_MASK, events);
-      xcb_flush(connection_);
     }
   }
   return connection_ && !xcb_connection_has_error(connection_) && atoms_->root != XCB_WINDOW_NONE;
@@ -188,6 +183,10 @@ QRect X11Placement::work_area(const QRect& monitor) {
 void X11Placement::watch(std::function<void()> changed) {
   if (!connected()) return;
   changed_ = std::move(changed);
+  // Panels and window managers say what they reserve in properties of the root and the docks.
+  const uint32_t events[] = {XCB_EVENT_MASK_PROPERTY_CHANGE};
+  xcb_change_window_attributes(connection_, atoms_->root, XCB_CW_EVENT_MASK, events);
+  xcb_flush(connection_);
   notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
     const bool changed = changes_arrived(true);
@@ -205,10 +204,13 @@ bool X11Placement::changes_arrived(bool from_socket) {
     if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
       const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
       const xcb_atom_t a = notify->atom;
+      const bool root = notify->window == atoms_->root;
+      // A client that is no panel may reserve a strut later: the window manager then moves the
+      // work area, and every client's struts are read again.
+      if (root && a == atoms_->work_area) panels_->read_all_again();
       const bool moves =
-          notify->window == atoms_->root
-              ? a == atoms_->work_area || a == atoms_->current_desktop || a == atoms_->client_list
-              : panels_->changes(*notify);
+          root ? a == atoms_->work_area || a == atoms_->current_desktop || a == atoms_->client_list
+               : panels_->changes(*notify);
       changed = changed || moves;
     }
     std::free(event);
@@ -247,23 +249,21 @@ void X11Placement::keep_on_top_off_task_bars(unsigned long window) {
   ask_window_manager(id, atoms_->state, {1, wanted[2], wanted[3], 1});
 }
 
-bool X11Placement::leave_showing_desktop() {
+bool X11Placement::showing_desktop() {
   if (!connected()) return false;
   const std::vector<uint32_t> showing = values32(connection_, atoms_->root, atoms_->showing_desktop);
   hand_on_waiting_changes();
-  if (showing.empty() || showing[0] == 0) return false;
-  ask_window_manager(atoms_->root, atoms_->showing_desktop, {0});
-  // A window mapped while the mode is still on would end it another way (metacity minimizes the
-  // windows the mode hid), so the window manager is given up to a quarter of a second.
-  constexpr int kTries = 50;
-  constexpr useconds_t kPause = 5000;
-  for (int i = 0; i < kTries; ++i) {
-    const std::vector<uint32_t> now = values32(connection_, atoms_->root, atoms_->showing_desktop);
-    if (now.empty() || now[0] == 0) break;
-    usleep(kPause);
-  }
-  hand_on_waiting_changes();
-  return true;
+  return !showing.empty() && showing[0] != 0;
+}
+
+void X11Placement::ask_to_leave_showing_desktop() {
+  if (connected()) ask_window_manager(atoms_->root, atoms_->showing_desktop, {0});
+}
+
+bool X11Placement::tells_showing_desktop_changed(const void* event) {
+  const auto* notify = static_cast<const xcb_property_notify_event_t*>(event);
+  if ((notify->response_type & 0x7f) != XCB_PROPERTY_NOTIFY || !connected()) return false;
+  return notify->window == atoms_->root && notify->atom == atoms_->showing_desktop;
 }
 
 std::string X11Placement::window_manager_name() {
@@ -300,10 +300,10 @@ void X11Placement::ask_window_manager(uint32_t window, uint32_t type, std::initi
 }
 
 bool X11Placement::viewable(unsigned long window) {
-  if (!connected()) return true;
+  if (!connected()) return false;
   xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
       connection_, xcb_get_window_attributes(connection_, static_cast<xcb_window_t>(window)), nullptr);
-  const bool shown = !reply || reply->map_state == XCB_MAP_STATE_VIEWABLE;
+  const bool shown = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
   std::free(reply);
   hand_on_waiting_changes();
   return shown;

@@ -46,7 +46,8 @@ class X11Placement {
 
   // Calls changed, from the event loop, after each change of the work area, the current desktop,
   // the list of windows or a panel's struts, and after each one found waiting; until the
-  // connection breaks.
+  // connection breaks. Only a watched placement asks for the root's property changes, which it
+  // then reads as they come.
   void watch(std::function<void()> changed);
 
   // Asks for a top-level window that stays above others and has no task-bar or pager entries: on
@@ -55,14 +56,21 @@ class X11Placement {
   // the window was withdrawn or mapped anew.
   void keep_on_top_off_task_bars(unsigned long window);
 
-  // Asks the window manager to leave "show desktop" where it shows it, which shows again the
-  // windows it hid, and waits a little for it; false where it does not show the desktop.
-  bool leave_showing_desktop();
+  // Whether the window manager shows the desktop ("show desktop" mode); false without a connection.
+  bool showing_desktop();
+
+  // Asks the window manager to leave "show desktop", which shows again the windows it hid.
+  void ask_to_leave_showing_desktop();
+
+  // Whether this xcb event, read from any connection to the same display, tells of a change of the
+  // "show desktop" mode.
+  bool tells_showing_desktop_changed(const void* event);
 
   // The name the window manager gives itself; empty where none says.
   std::string window_manager_name();
 
-  // Whether the window and all its ancestors are mapped: false while minimized or hidden.
+  // Whether the window and all its ancestors are mapped: false while minimized or hidden, and
+  // without a connection, which cannot tell.
   bool viewable(unsigned long window);
 
  private:

@@ -90,4 +90,8 @@ bool X11PanelStruts::changes(const xcb_property_notify_event_t& event) {
   return true;
 }
 
+void X11PanelStruts::read_all_again() {
+  for (auto& client : known_) client.second.stale = true;
+}
+
 }  // namespace tolvaran

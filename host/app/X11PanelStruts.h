@@ -15,8 +15,8 @@
 namespace tolvaran {
 
 // UI thread, on X11Placement's connection. Only panels (docks, and clients that reserve a strut
-// when first met) are asked for their property changes: other clients' titles and user times
-// never wake the program.
+// when met) are asked for their property changes: other clients' titles and user times never
+// wake the program.
 class X11PanelStruts {
  public:
   struct Atoms {
@@ -34,6 +34,9 @@ class X11PanelStruts {
 
   // Whether this property change may change a strut; the client is then asked again next time.
   bool changes(const xcb_property_notify_event_t& event);
+
+  // Every client is asked again next time.
+  void read_all_again();
 
  private:
   // _NET_WM_STRUT_PARTIAL's and _NET_WM_STRUT's values as the client last published them;

@@ -92,6 +92,33 @@ TEST(Placement, ListensOnlyToPanelsAndFollowsTheirStruts) {
   desk.set_strut(later, {50, 0, 0, 0});
   EXPECT_TRUE(run_events_until([&] { return changes > 0; })) << "a strut the new panel sets";
   EXPECT_EQ(placement.work_area(monitor), QRect(50, 40, 1550, 1160));
+
+  // A client that is no panel says nothing itself when it reserves a strut later; the window
+  // manager then moves the work area.
+  changes = 0;
+  desk.set_strut(normal, {0, 0, 0, 60});
+  desk.set(desk.root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL, {50, 40, 1550, 1100});
+  EXPECT_TRUE(run_events_until([&] { return changes > 0; })) << "the work area the window manager moved";
+  EXPECT_EQ(placement.work_area(monitor), QRect(50, 40, 1550, 1100));
+  EXPECT_TRUE(desk.property_changes_asked(normal)) << "followed from now on";
+}
+
+// A placement that only asks (the window manager's name, the "show desktop" mode) asks for no
+// events, which nothing would read.
+TEST(Placement, OneThatIsNotWatchedAsksForNoEvents) {
+  test_application();
+  PrivateDesk desk;
+  ASSERT_TRUE(desk.ready());
+  const uint32_t check = desk.window();
+  desk.set(desk.root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+  desk.set_name(check, "Metacity");
+  desk.set(desk.root(), "_NET_SHOWING_DESKTOP", XCB_ATOM_CARDINAL, {1});
+  X11Placement placement;
+  EXPECT_EQ(placement.window_manager_name(), "Metacity");
+  EXPECT_TRUE(placement.showing_desktop());
+  EXPECT_FALSE(desk.property_changes_asked(desk.root()));
+  placement.watch([] {});
+  EXPECT_TRUE(desk.property_changes_asked(desk.root()));
 }
 
 // Once the placement's own connection breaks, its socket stays readable: the watch ends instead of
@@ -113,4 +140,8 @@ TEST(Placement, ABrokenConnectionEndsTheWatch) {
   run_events(500);
   EXPECT_LT(thread_cpu_milliseconds() - start, 150.0) << "CPU time of the event loop over 500 ms";
   EXPECT_TRUE(placement.work_area(QRect(0, 0, 1600, 1200)).isNull());
+  // Without a connection, whether a window is shown cannot be told: a corner entry then shows it anew.
+  const uint32_t shown = desk.window();
+  desk.map(shown);
+  EXPECT_FALSE(placement.viewable(shown));
 }

@@ -58,6 +58,15 @@ class PrivateDesk {
   void set_strut(uint32_t window, const std::vector<uint32_t>& values) {
     set(window, "_NET_WM_STRUT", XCB_ATOM_CARDINAL, values);
   }
+  void set_name(uint32_t window, const char* name) {
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8,
+                        static_cast<uint32_t>(std::strlen(name)), name);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
+  void map(uint32_t window) {
+    xcb_map_window(c_, window);
+    std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+  }
   void set_dock(uint32_t window) {
     set(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, {atom("_NET_WM_WINDOW_TYPE_DOCK")});
   }

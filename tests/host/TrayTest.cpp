@@ -53,6 +53,27 @@ TEST(TrayMenu, TheEmptySlotsAreThereAndChangeNothing) {
   EXPECT_FALSE(tray.menu()->isVisible());
 }
 
+// The menu opens at the pointer on the icon, toward the monitor's inside, whatever Qt takes the
+// available area to be.
+TEST(TrayMenu, OpensAtTheAnchorInsideTheMonitorThatHoldsIt) {
+  struct Case {
+    const char* name;
+    QPoint anchor;
+    QRect monitor, want;
+  };
+  const QSize size(133, 138);
+  const QRect primary(1920, 0, 2560, 1440);
+  const Case cases[] = {
+      {"a top panel's right end", {4468, 15}, primary, {4335, 15, 133, 138}},
+      {"a top panel's left end", {1930, 15}, primary, {1930, 15, 133, 138}},
+      {"a bottom tray's right end", {1910, 1068}, {0, 0, 1920, 1080}, {1777, 930, 133, 138}},
+      {"a left panel's foot", {15, 1428}, {0, 0, 2560, 1440}, {15, 1290, 133, 138}},
+      {"a monitor below another", {2548, 1455}, {0, 1440, 2560, 1080}, {2415, 1455, 133, 138}},
+      {"a monitor smaller than the menu", {10, 10}, {0, 0, 100, 100}, {0, 0, 133, 138}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(menu_at(c.anchor, size, c.monitor), c.want) << c.name;
+}
+
 TEST(TrayMenu, QuitEndsTheEventLoopWithZero) {
   test_application();
   TvTrayMenu menu;

@@ -396,17 +396,22 @@ class Desktop:
                 return line
         return None
 
-    def windows(self, name, klass=None):
+    def windows(self, name, klass=None, listing=("-tree",)):
         """(id, width, height, x, y) of each window so named (x, y on the screen)."""
         pattern = re.compile(r'^\s*(0x[0-9a-f]+) "%s": \((.*?)\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)'
                              % re.escape(name))
         found = []
-        for line in self.tree().splitlines():
+        for line in self.run(["xwininfo", "-root"] + list(listing)).stdout.splitlines():
             m = pattern.match(line)
             if m and (klass is None or klass in m.group(2)):
                 found.append((int(m.group(1), 16), int(m.group(3)), int(m.group(4)), int(m.group(5)),
                               int(m.group(6))))
         return found
+
+    def popups(self, name):
+        """The mapped windows so named that stand on the root itself, as menus and tooltips do, as
+        windows() gives them."""
+        return [w for w in self.windows(name, listing=("-children",)) if self.viewable(w[0])]
 
     def children(self, window_id):
         """(id, width, height, x, y, screen x, screen y) of each child of the window, but the 1x1

@@ -3,7 +3,7 @@
 test plug-in copied beside it as libvarnis.so, or the real libvarnis for what the window shows.
 
 usage: tolvaran_test.py --tolvaran PATH --recorder PATH --varnis PATH --artefacts DIR
-                        --lone-editor PATH --top-panel PATH [unittest names...]
+                        --lone-editor PATH --top-panel PATH --root-churn PATH [unittest names...]
 """
 
 import argparse
@@ -113,14 +113,21 @@ class TolvaranTest(unittest.TestCase):
         return process.stdout.read().decode("utf-8", "replace")
 
     def open_tray_menu(self, d):
+        """Right-clicks the tray icon; the menu opens at it, its edge at the pointer."""
         icons = wait_for(d.tray_icons, 5)
         self.assertEqual(len(icons), 1, "one tray icon")
         x, y = icons[0]
         d.xdotool("mousemove", x, y, "click", 3)
-        self.assertTrue(wait_for(lambda: d.windows("Tolvaran", '"Tolvaran" "Tolvaran"') and self.menu_open(d), 5))
+        menu = wait_for(lambda: self.tray_menu(d), 5)
+        self.assertTrue(menu, "the menu opens")
+        _, width, height, left, top = menu
+        self.assertTrue(left <= x <= left + width and top <= y <= top + height,
+                        "the menu %dx%d+%d+%d opens at the icon's %d,%d" % (width, height, left, top, x, y))
+        return menu
 
-    def menu_open(self, d):
-        return any(w > 60 and h > 100 for _, w, h, _, _ in d.windows("Tolvaran"))
+    def tray_menu(self, d):
+        menus = [w for w in d.popups("Tolvaran") if w[1] > 60 and w[2] > 100]
+        return menus[0] if menus else None
 
     def choose(self, d, ups):
         """Opens the tray menu and picks the entry that many steps up from its end."""
@@ -534,14 +541,28 @@ class TolvaranTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: d.task_buttons(shots + "-start.png") == 1, 5),
                         "one task button, the other program's")
         report = []
-        ways = (("show desktop", ["wmctrl", "-k", "on"], "right"),
-                ("minimize", ["xdotool", "windowminimize", str(window_id)], "left"),
-                ("minimize", ["xdotool", "windowminimize", str(window_id)], "right"))
-        for round, (hiding, argv, corner) in [(r, way) for r in (1, 2) for way in ways]:
+        # Resting on the icon while the desktop is shown: metacity would minimize the windows the
+        # mode hid if a tooltip mapped, and ending the mode would not bring them back.
+        d.run(["wmctrl", "-k", "on"])
+        self.assertTrue(wait_for(lambda: not d.viewable(other_id), 3), "show desktop hides the other program")
+        d.xdotool("mousemove", *wait_for(d.tray_icons, 5)[0])
+        time.sleep(1.5)
+        self.assertEqual([w for w in d.popups("Tolvaran") if w[0] != window_id], [], "no tooltip")
+        d.xdotool("mousemove", 960, 540)
+        d.run(["wmctrl", "-k", "off"])
+        self.assertTrue(wait_for(lambda: d.viewable(other_id), 3), "the other program is back")
+        show_desktop, minimize = [["wmctrl", "-k", "on"]], [["xdotool", "windowminimize", str(window_id)]]
+        ways = (("show desktop", show_desktop, "right"),
+                ("minimize", minimize, "left"),
+                ("minimize", minimize, "right"),
+                ("show desktop, another workspace", show_desktop + [["wmctrl", "-s", "1"]], "left"))
+        for round, (hiding, steps, corner) in [(r, way) for r in (1, 2) for way in ways]:
             case = "%s, round %d, %s, then %s" % (wm, round, hiding, corner)
-            d.run(argv)
+            for argv in steps:
+                d.run(argv)
             hidden = wait_for(lambda: not d.viewable(window_id), 3)
             report.append("%s: %s" % (case, "hidden" if hidden else "stays shown"))
+            # One entry brings it back, whatever hid it.
             self.choose(d, LEFT if corner == "left" else RIGHT)
             self.assertTrue(wait_for(lambda: d.viewable(window_id), 5), "%s: shown again" % case)
             if hiding == "show desktop" and hidden:
@@ -549,8 +570,10 @@ class TolvaranTest(unittest.TestCase):
                 self.assertTrue(wait_for(lambda: d.viewable(other_id), 3), "%s: the other program is back" % case)
             self.wait_placed(d, self.at(corner, 0, TINT2_HEIGHT, 1920), case)
             self.assertNotEqual(d.focus(), window_id, "%s: the window takes no focus" % case)
-            self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-"), corner)), 1,
-                             "%s: still no task button" % case)
+            # The task bars list the current workspace's windows: the other program's, or none.
+            others = 0 if "another workspace" in hiding else 1
+            self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-").replace(",", ""), corner)),
+                             others, "%s: still no task button" % case)
             d.xdotool("windowactivate", "--sync", other_id)
             time.sleep(0.5)  # ten raises
             states = d.states(window_id)
@@ -562,6 +585,8 @@ class TolvaranTest(unittest.TestCase):
         other.terminate()
         process.terminate()
         self.assertEqual(process.wait(3), 0)
+        # Qt says so when its state request meets a window that is already mapped.
+        self.assertNotIn("called on mapped window", process.stdout.read().decode("utf-8", "replace"))
 
     def check_work_area_steps(self, scale):
         """Without a window manager, the root's _NET_WORKAREA set by hand with its top one device
@@ -667,11 +692,8 @@ class TolvaranTest(unittest.TestCase):
         d.set_monitors(("DUMMY0", "2560x1440", "0x0", "primary"), ("DUMMY1", "1920x1080", "2560x360"))
         d.start_tint2(panels=2, edge="left")
         check("side by side, left panels, right", "right", TINT2_HEIGHT, 0)
-        # A new start parks at the left corner (metacity passes no right-click to the tray icon
-        # in tint2's vertical panel that started again).
-        process.terminate()
-        self.assertEqual(process.wait(3), 0)
-        process = self.start(d)
+        # The panels started again: the menu opens at the icon in the vertical one.
+        self.choose(d, LEFT)
         check("side by side, left panels, left", "left", TINT2_HEIGHT, 0)
         process.terminate()
         self.assertEqual(process.wait(3), 0)
@@ -825,6 +847,39 @@ class TolvaranTest(unittest.TestCase):
         self.assertEqual(open(installed, "rb").read(), new)
         self.assertEqual(sorted(os.listdir(os.path.dirname(installed))), ["Tolvaran", "libvarnis.so"])
 
+    def test_root_changes_after_a_menu_open_pile_up_nowhere(self):
+        """The tray menu opened once, then many changes of a root property: neither Tolvaran nor the
+        X server keeps them, before or after the next menu open."""
+        d = self.desktop(pulse_rate=None)
+        process = self.start(d)
+        server = d.processes[0]
+
+        def resident_kib():
+            return [int(open("/proc/%d/status" % p.pid).read().split("VmRSS:")[1].split()[0])
+                    for p in (process, server)]
+
+        def open_and_close_the_menu():
+            self.open_tray_menu(d)
+            d.xdotool("key", "Escape")
+            self.assertTrue(wait_for(lambda: not self.tray_menu(d), 5), "the menu closes")
+            time.sleep(0.5)
+
+        open_and_close_the_menu()
+        tolvaran_before, server_before = resident_kib()
+        churn = d.run([OPTIONS.root_churn, "100000"], timeout=60)
+        self.assertEqual(churn.returncode, 0, churn.stderr)
+        time.sleep(1.0)  # the program's own connections read what they asked for
+        tolvaran_churned, _ = resident_kib()
+        open_and_close_the_menu()
+        tolvaran_after, server_after = resident_kib()
+        print("Resident KiB, Tolvaran: %d before, %d after the changes, %d after the menu; X server: %d, %d"
+              % (tolvaran_before, tolvaran_churned, tolvaran_after, server_before, server_after))
+        # Kept, 100 000 changes take 8 MB in Tolvaran at the menu's next open.
+        self.assertLess(tolvaran_after - tolvaran_churned, 1024, "Tolvaran grew at the menu's open")
+        self.assertLess(server_after - server_before, 1024, "the X server grew")
+        process.terminate()
+        self.assertEqual(process.wait(3), 0)
+
     def test_without_a_plugin_the_program_runs_and_quits(self):
         d = self.desktop(plugin=False)
         process = self.start(d)
@@ -868,6 +923,7 @@ def main():
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--lone-editor", required=True)
     parser.add_argument("--top-panel", required=True)
+    parser.add_argument("--root-churn", required=True)
     OPTIONS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v"] + rest)
 
