@@ -90,7 +90,7 @@ void VSTPlugin::attachCore(std::unique_ptr<PluginCoreInterface> core) {
 namespace {
 
 // Opcodes that read or change the instance's state; the editor's opcodes lock for themselves.
-bool OpcodeHoldsInstanceMutex(std::int32_t opcode) {
+bool OpcodeHoldsInstanceLock(std::int32_t opcode) {
   switch (opcode) {
     case effOpen:
     case effClose:
@@ -114,7 +114,7 @@ bool OpcodeHoldsInstanceMutex(std::int32_t opcode) {
 std::intptr_t VSTPlugin::dispatcher(std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
                                     float opt) {
   FloatingPointGuard guard;
-  if (!OpcodeHoldsInstanceMutex(opcode)) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+  if (!OpcodeHoldsInstanceLock(opcode)) return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
   InstanceLock::Scope lock(mLock);
   return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }

@@ -48,7 +48,7 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   // Any thread, the audio thread too; never blocks.
   void setParameter(std::int32_t index, float value) override;
   float getParameter(std::int32_t index) override;
-  // Dispatcher thread; may allocate; called with the instance mutex held, except setProgram,
+  // Dispatcher thread; may allocate; called with the instance lock held, except setProgram,
   // which only tries it and, when it is busy, leaves the program pending for whoever holds it.
   // setSampleRate, setBlockSize and suspend wait, bounded, for the audio hook to leave; a value
   // is recorded only once the core has taken it, so a host's retry after a time-out reaches it.
@@ -93,7 +93,7 @@ class VSTPlugin : public AudioEffectX, public PluginPlatform, public EditorHost 
   bool LoadDefaultSettings(const std::string& name, std::string& text) override;
   bool SaveDefaultSettings(const std::string& name, const std::string& text) override;
   std::intptr_t AutomateParameter(std::int32_t index, float value) override;
-  bool HoldsInstanceMutex() const override { return mLock.HeldByCaller(); }
+  bool HoldsInstanceLock() const override { return mLock.HeldByCaller(); }
 
  private:
   void RefreshConnections(bool askHost);

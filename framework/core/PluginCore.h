@@ -78,7 +78,7 @@ class PluginCore : public PluginCoreInterface, public PluginServices, public Mes
   void SetSampleRate(float rate) override;
   void SetBlockSize(std::int32_t size) override;
   bool IsEditorOpen() const override { return mPlatform->IsEditorOpen(); }
-  bool HoldsInstanceMutex() const override { return mPlatform->HoldsInstanceMutex(); }
+  bool HoldsInstanceLock() const override { return mPlatform->HoldsInstanceLock(); }
   PluginUIRootInterface* GetUIRoot() const override { return mUIRoot.load(std::memory_order_acquire); }
 
   void SetParameter(const ParameterDescriptor& descriptor, float value) override;
@@ -93,7 +93,7 @@ class PluginCore : public PluginCoreInterface, public PluginServices, public Mes
   // Throws what reading the text throws.
   virtual void LoadSettingsText(const std::string& text);
   // Reports a failure and answers false; the state is then as it was before. The caller holds
-  // the instance mutex.
+  // the instance lock.
   virtual bool ApplySettingsText(const std::string& text);
   // The live state as a settings text (the archive, its closing zero byte and a line feed).
   std::string LiveSettingsText();

@@ -22,7 +22,7 @@ class PluginCoreInterface {
   virtual void Close() = 0;
 
   // Dispatcher thread, or the UI thread for the editor; SetProgram is called only with the instance
-  // mutex held.
+  // lock held.
   virtual void SetProgramName(const char* name) = 0;
   virtual std::string GetProgramNameIndexed(std::int32_t index) const = 0;
   virtual std::string GetProgramName() const = 0;
@@ -93,7 +93,7 @@ class PluginCoreInterface {
   virtual float GetAuxiliaryValue(float x) const = 0;
   // UI thread: tells the editor's subscribers.
   virtual void SendClipClear() = 0;
-  // UI thread, with the instance mutex held: the state that effGetChunk saves, written so that
+  // UI thread, with the instance lock held: the state that effGetChunk saves, written so that
   // one state always gives the same text.
   virtual std::string SavedState() = 0;
 };

@@ -9,7 +9,7 @@
 #include "framework/core/ErrorReporting.h"
 #include "framework/core/PluginCore.h"
 #include "framework/core/SettingsMetaData.h"
-#include "framework/services/InstanceMutexCheck.h"
+#include "framework/services/InstanceLockCheck.h"
 #include "framework/services/ThrowSites.h"
 
 namespace {
@@ -96,7 +96,7 @@ bool PluginCore::ApplyText(const std::string& text, bool report) {
 // Every settings text that changes the live state, whether from a chunk, a program or a file,
 // comes through here: marked busy, so the parameter changes it makes are not taken for the user's.
 bool PluginCore::GuardedApply(const std::string& text, bool report) {
-  InstanceMutexCheck::Expect(this, "ApplySettingsText");
+  InstanceLockCheck::Expect(this, "ApplySettingsText");
   auto busy = mAudioGate.Busy();
   const bool applied = ApplyText(text, report);
   ResetParameterTracking();

@@ -21,9 +21,9 @@ class PluginServices {
 
   TimerManager& GetTimerManager() const;
   MessagingServer& GetMessagingServer() const;
-  // Whether the calling thread holds the instance's mutex; services without an instance have none
+  // Whether the calling thread holds the instance's lock; services without an instance have none
   // to hold.
-  virtual bool HoldsInstanceMutex() const { return true; }
+  virtual bool HoldsInstanceLock() const { return true; }
 
  private:
   TimerManager* mTimerManager{nullptr};

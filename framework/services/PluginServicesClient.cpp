@@ -1,6 +1,6 @@
 #include "framework/services/PluginServicesClient.h"
 
-#include "framework/services/InstanceMutexCheck.h"
+#include "framework/services/InstanceLockCheck.h"
 #include "framework/services/PluginServices.h"
 #include "framework/services/ThrowSites.h"
 
@@ -14,6 +14,6 @@ MessagingServer& PluginServicesClient::GetMessagingServer() const {
   return mServices->GetMessagingServer();
 }
 
-void PluginServicesClient::ExpectInstanceMutex(const char* where) const {
-  InstanceMutexCheck::Expect(mServices, where);
+void PluginServicesClient::ExpectInstanceLock(const char* where) const {
+  InstanceLockCheck::Expect(mServices, where);
 }

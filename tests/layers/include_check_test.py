@@ -11,7 +11,7 @@ TREE = {
     "framework/core/Core.h": '#include "platform/Clock.h"\n#include "vst2/Vst2Interface.h"\n',
     "framework/core/Up.cpp": '#include <vector>\n#include "toolkit/frames/Frame.h"\n',
     "framework/core/Os.cpp": "#include <cstdio>\n#include <X11/Xlib.h>\n",
-    "platform/linux/Mutex.cpp": "#include <pthread.h>\n#include <sys/file.h>\n",
+    "platform/linux/FileLock.cpp": "#include <pthread.h>\n#include <sys/file.h>\n",
     "analyser/engine/services/Service.h": '#include "framework/core/Core.h"\n#include "analyser/dsp/Fft.h"\n',
     "analyser/editor/Scope.h": '#include "analyser/engine/services/Service.h"\n#include "toolkit/frames/Frame.h"\n',
     "analyser/resources/Bitmaps.cpp": '#include "toolkit/drawing/Surface.h"\n#include "analyser/editor/Scope.h"\n',

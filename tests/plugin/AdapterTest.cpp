@@ -219,7 +219,7 @@ TEST_F(Adapter, ResumeAsksTheHostForEveryPinUnlessItIsDigitalPerformer) {
   }
 }
 
-TEST_F(Adapter, ProgramChangesStayInRangeAndABusyOneIsAppliedWhenTheMutexIsReleased) {
+TEST_F(Adapter, ProgramChangesStayInRangeAndABusyOneIsAppliedWhenTheLockIsReleased) {
   auto host = Instance();
   host->Dispatch(effSetProgram, 0, 4);
   host->Dispatch(effSetProgram, 0, -1);
@@ -229,8 +229,8 @@ TEST_F(Adapter, ProgramChangesStayInRangeAndABusyOneIsAppliedWhenTheMutexIsRelea
   EXPECT_STREQ(journal(), "SetProgram 2\n");
   EXPECT_EQ(host->Dispatch(effGetProgram), 2);
 
-  auto lock = Hook<bool (*)(AEffect*, bool)>("TestProductLockMutex");
-  auto unlock = Hook<void (*)(AEffect*)>("TestProductUnlockMutex");
+  auto lock = Hook<bool (*)(AEffect*, bool)>("TestProductLock");
+  auto unlock = Hook<void (*)(AEffect*)>("TestProductUnlock");
   auto pending = Hook<int (*)(AEffect*)>("TestProductPendingProgram");
   std::atomic<int> stage{0};
   std::thread editor([&] {
@@ -246,11 +246,11 @@ TEST_F(Adapter, ProgramChangesStayInRangeAndABusyOneIsAppliedWhenTheMutexIsRelea
   EXPECT_EQ(host->Dispatch(effGetProgram), 3);
   stage = 2;
   editor.join();
-  // Whoever releases the mutex applies the latest busy change: no editor has to open for it.
+  // Whoever releases the lock applies the latest busy change: no editor has to open for it.
   EXPECT_STREQ(journal(), "SetProgram 3\n");
   EXPECT_EQ(pending(host->Effect()), -1);
 
-  // The holder's own change while it holds the mutex (a drag, say) waits for its last release.
+  // The holder's own change while it holds the lock (a drag, say) waits for its last release.
   ASSERT_TRUE(lock(host->Effect(), false));
   ASSERT_TRUE(lock(host->Effect(), true));
   host->Dispatch(effSetProgram, 0, 1);

@@ -1,5 +1,5 @@
 // A drag in the test product's editor, in a real X window, while another host thread waits for
-// the instance mutex that the drag holds. The drag keeps it while it lasts, whichever thread
+// the instance lock that the drag holds. The drag keeps it while it lasts, whichever thread
 // idles; a window that dies under it ends it at the next idle and a close from any thread at
 // once, with a release where the pointer was last. The drag does not depend on the thread that
 // pressed: another thread's idles carry it on and read its release. Runs under ASan and TSan.
@@ -86,12 +86,12 @@ class EditorDragThreads : public TestProductFixture {
   // The instance is locked for good: the test fails rather than wait for ever on the threads that
   // wait for it, or on the adapter's close.
   void Abandon() {
-    ADD_FAILURE() << "the instance mutex stays locked";
+    ADD_FAILURE() << "the instance lock stays locked";
     waiter.detach();
     static_cast<void>(host.release());
     static_cast<void>(library.release());
   }
-  // A drag keeps the mutex while it lasts: the waiter still waits after several idles.
+  // A drag keeps the lock while it lasts: the waiter still waits after several idles.
   void ExpectTheWaiterToWait() {
     for (int i = 0; i < 5; ++i) {
       host->Dispatch(effEditIdle);
@@ -126,11 +126,11 @@ class EditorDragThreads : public TestProductFixture {
   std::atomic<bool> returned{false};
 };
 
-TEST_F(EditorDragThreads, AParentDestroyedDuringADragGivesTheMutexBackAtTheNextIdle) {
+TEST_F(EditorDragThreads, AParentDestroyedDuringADragGivesTheLockBackAtTheNextIdle) {
   ExpectTheWindowsEndToEndTheDrag([this] { display->Destroy(parent); });
 }
 
-TEST_F(EditorDragThreads, AServerKilledDuringADragGivesTheMutexBackAtTheNextIdle) {
+TEST_F(EditorDragThreads, AServerKilledDuringADragGivesTheLockBackAtTheNextIdle) {
   ExpectTheWindowsEndToEndTheDrag([this] { server->Kill(); });
 }
 
@@ -149,7 +149,7 @@ TEST_F(EditorDragThreads, ACloseFromAnotherThreadDuringADragGoesThroughAtTheNext
 }
 
 // The thread that pressed ends with the drag on. Another thread's idles carry the drag on (a chunk
-// still waits for it), read its release and end it; what waited then gets the mutex, and a
+// still waits for it), read its release and end it; what waited then gets the lock, and a
 // program change made during the drag is applied at its end.
 TEST_F(EditorDragThreads, ADragWhosePressingThreadEndedEndsAtTheReleaseThatAnotherThreadsIdleReads) {
   std::thread([this] { StartDrag(); }).join();
@@ -170,7 +170,7 @@ TEST_F(EditorDragThreads, ADragWhosePressingThreadEndedEndsAtTheReleaseThatAnoth
 }
 
 // The thread that pressed stops idling without a release: a close from a third thread ends the
-// drag, while another thread idles, and the chunk that waited for the drag gets the mutex.
+// drag, while another thread idles, and the chunk that waited for the drag gets the lock.
 TEST_F(EditorDragThreads, ACloseFromAThirdThreadEndsADragWhosePressingThreadStoppedIdling) {
   std::promise<void> pressed, resume;
   std::thread pressing([&] {

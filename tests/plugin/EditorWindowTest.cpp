@@ -95,7 +95,7 @@ TEST_F(EditorWindowTest, ABadParentOrNoDisplayAnswersZeroAndThePluginLivesOn) {
   host->Dispatch(effEditClose);
 }
 
-TEST_F(EditorWindowTest, ADragHoldsTheMutexSoProgramChangesWaitAndApplyOnceAfterTheRelease) {
+TEST_F(EditorWindowTest, ADragHoldsTheLockSoProgramChangesWaitAndApplyOnceAfterTheRelease) {
   const xcb_window_t parent = display->Parent(24, 0, 0, 220, 120);
   ASSERT_EQ(host->Dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(std::uintptr_t{parent})), 1);
   ASSERT_TRUE(IdleUntilPixel(parent, 20, 20, 0x00FF0000));

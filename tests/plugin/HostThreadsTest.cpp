@@ -32,7 +32,7 @@ std::string BankNamed(vsthost::Host& host, char variant) {
 // Three host threads at once: the audio thread; a thread that restores chunks, switches
 // programs, suspends, resumes and reconfigures; a thread that reads names, parameters and
 // programs. Runs under ASan and TSan: no copy may race a replacement, no value may be shared
-// without an atomic or the instance mutex.
+// without an atomic or the instance lock.
 void RaceThreeHostThreads(const char* path) {
   RunningHost running(path);
   ASSERT_TRUE(running.started);

@@ -29,7 +29,7 @@ class TextEditDialogUser;
 // closing, the mouse, idle, the page). Its other jobs are small parts it owns: the update set, the
 // bitmap cache, the mouse targets (modal frames, capture, hover), the parameter highlights and the
 // queue of other threads' reports. Editor thread only: the thread inside the current (or last)
-// editor entry, which holds the instance mutex; ShowError and IsOpen may be called from any thread.
+// editor entry, which holds the instance lock; ShowError and IsOpen may be called from any thread.
 class PluginUIRoot : public PluginUIRootInterface,
                      public PluginServicesClient,
                      public FrameRoot,
@@ -168,7 +168,7 @@ class PluginUIRoot : public PluginUIRootInterface,
   void SetRootFrame(std::unique_ptr<Frame> frame);
   std::unique_ptr<Frame> TakeRootFrame();
   void SetOpen(bool open) { mErrors.SetOpen(open); }
-  // The calling thread is the editor's from now on: an entry that holds the instance mutex.
+  // The calling thread is the editor's from now on: an entry that holds the instance lock.
   void SetEditorThread() { mEditorThread.store(std::this_thread::get_id()); }
   // Between deciding to queue another thread's report and queueing it; a seam for tests.
   virtual void WillQueueReport() {}

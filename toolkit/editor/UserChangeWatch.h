@@ -8,7 +8,7 @@ class PluginCoreInterface;
 // Finds out whether what the user did in the editor changed the instance's saved state, so the
 // host hears of it and changes the host made itself are never taken for the user's. The state is
 // kept once when the user starts something and compared once nothing the user started goes on; a
-// state the host sets meanwhile is kept in its place. With the instance mutex held: the editor's
+// state the host sets meanwhile is kept in its place. With the instance lock held: the editor's
 // entries, and the host's calls that set a state on whichever thread makes them. It costs nothing
 // while the user does nothing.
 class UserChangeWatch {

@@ -81,7 +81,7 @@ void VSTEditor::close() {
   // drag's hold goes whatever the frame does with that release.
   EntryLock lock(*this);
   if (!IsOpen()) return;
-  const bool dragEnded = DragHoldsMutex();
+  const bool dragEnded = DragHoldsLock();
   std::exception_ptr failure;
   try {
     if (dragEnded) GetWindow()->EndCapture();
@@ -153,14 +153,14 @@ void VSTEditor::HandlePaint() {
 
 void VSTEditor::HandleMouseDown(std::int32_t x, std::int32_t y) {
   EntryLock lock(*this);
-  if (!IsOpen() || DragHoldsMutex()) return;
+  if (!IsOpen() || DragHoldsLock()) return;
   // The drag's hold of the lock, kept past this entry when a frame takes the capture.
   mHost.GetInstanceLock().SetHold(true);
   mUserChange.Start();
   try {
     DrawingScope scope(*this, kFlush);
     MouseDown(x, y);
-    // Only a press that gave a frame the capture keeps the mutex until its release.
+    // Only a press that gave a frame the capture keeps the lock until its release.
     if (!GetMouseCaptureFrame()) EndDrag();
   } catch (...) {
     EndDrag();

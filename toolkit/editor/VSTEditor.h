@@ -42,7 +42,7 @@ class VSTEditor : public PluginUIRoot, public AEffEditor, private WindowEventHan
 
   WindowContext* GetWindow() const { return static_cast<WindowContext*>(GetWindowContext()); }
   // Whether a press that gave a frame the capture keeps the instance lock until its release.
-  bool DragHoldsMutex() const { return mHost.GetInstanceLock().HasHold(); }
+  bool DragHoldsLock() const { return mHost.GetInstanceLock().HasHold(); }
 
  protected:
   std::unique_ptr<DrawContext> CreateWindowContext() override;

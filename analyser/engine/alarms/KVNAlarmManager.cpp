@@ -38,7 +38,7 @@ KVNAlarmManager::KVNAlarmManager(PluginServices* services) : MessagePublisher(se
 }
 
 void KVNAlarmManager::RegisterAlarm(std::string_view name, const AlarmDefinition& definition) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   if (AlarmRecord* existing = Find(name)) {
     if (!existing->active) {
       existing->active = true;
@@ -118,7 +118,7 @@ void KVNAlarmManager::UpdateValue(std::string_view name, float value, bool force
 }
 
 void KVNAlarmManager::UpdateValue(const AlarmRecord* alarm, float value, bool force, bool announce) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   // The manager's own record, which it hands out read-only.
   AlarmRecord* record = const_cast<AlarmRecord*>(alarm);
   // A stored NaN would fail every later comparison and freeze the alarm until cleared.
@@ -132,7 +132,7 @@ void KVNAlarmManager::UpdateValue(const AlarmRecord* alarm, float value, bool fo
 }
 
 void KVNAlarmManager::SetThreshold(std::string_view name, float threshold) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   AlarmRecord* record = Find(name);
   if (!record || std::isnan(threshold)) return;
   record->definition.threshold = ClampToRange(record->definition, threshold);
@@ -145,7 +145,7 @@ void KVNAlarmManager::SetThreshold(std::string_view name, float threshold) {
 }
 
 void KVNAlarmManager::SetSeverity(std::string_view name, std::int32_t severity) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   AlarmRecord* record = Find(name);
   if (!record) return;
   record->severity = ClampAlarmSeverity(severity);
@@ -155,7 +155,7 @@ void KVNAlarmManager::SetSeverity(std::string_view name, std::int32_t severity) 
 }
 
 void KVNAlarmManager::SetGroupTriggerSeverity(std::string_view name, std::int32_t severity) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   AlarmRecord* record = Find(name);
   if (!record || !IsGroupRecord(*record)) return;
   record->definition.groupTriggerSeverity = ClampAlarmSeverity(severity);
@@ -164,7 +164,7 @@ void KVNAlarmManager::SetGroupTriggerSeverity(std::string_view name, std::int32_
 }
 
 void KVNAlarmManager::SetActive(std::string_view name, bool active) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   AlarmRecord* record = Find(name);
   if (!record || record->active == active) return;
   if (!active && record->triggered) ClearAlarm(name);
@@ -173,7 +173,7 @@ void KVNAlarmManager::SetActive(std::string_view name, bool active) {
 }
 
 void KVNAlarmManager::ClearAlarm(std::string_view name) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   std::vector<const AlarmRecord*> visitedGroups;
   ClearAlarm(name, visitedGroups);
 }
@@ -196,7 +196,7 @@ void KVNAlarmManager::ClearAlarm(std::string_view name, std::vector<const AlarmR
 }
 
 void KVNAlarmManager::ClearTriggeredMembers(std::string_view name) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   const AlarmRecord* record = Find(name);
   if (!record || !IsGroupRecord(*record)) return;
   for (const std::string& member : record->definition.members) {
@@ -206,7 +206,7 @@ void KVNAlarmManager::ClearTriggeredMembers(std::string_view name) {
 }
 
 void KVNAlarmManager::ApplyPersistentInfo(const PersistentAlarmInfo& info) {
-  ExpectInstanceMutex(__func__);
+  ExpectInstanceLock(__func__);
   if (info.severity) SetSeverity(info.uai, *info.severity);
   if (info.th) SetThreshold(info.uai, *info.th);
   if (info.groupTriggerSeverity) SetGroupTriggerSeverity(info.uai, *info.groupTriggerSeverity);

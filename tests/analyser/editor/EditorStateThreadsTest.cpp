@@ -2,7 +2,7 @@
 // through its dialog, thresholds typed into its edit field, the editor opened and closed) while
 // other host threads restore and save chunks, idle the editor and run audio, also while the X
 // server is stopped. Runs under ASan and
-// TSan: the editor may change the state only while it holds the instance mutex.
+// TSan: the editor may change the state only while it holds the instance lock.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

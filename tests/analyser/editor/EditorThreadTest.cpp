@@ -1,6 +1,6 @@
 // The editor's frames tick and draw on one thread while audio runs on a second and the host
 // suspends, resumes, changes the sample rate and restores chunks on a third. The host's calls
-// and the editor's idle exclude each other as the instance mutex makes them do in the plug-in.
+// and the editor's idle exclude each other as the instance lock makes them do in the plug-in.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,7 +23,7 @@ TEST(EditorThread, FramesFollowAudioWhileTheHostResetsAndRebuildsTheServices) {
   ASSERT_GT(size, 0);
   const std::string chunk(static_cast<const char*>(data), static_cast<size_t>(size));
 
-  std::mutex instance;  // what the adapter's instance mutex is to these calls
+  std::mutex instance;  // what the adapter's instance lock is to these calls
   std::atomic<bool> done{false};
   std::thread audio([&] {
     constexpr std::int32_t kBlock = 512;

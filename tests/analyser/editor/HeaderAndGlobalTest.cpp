@@ -69,12 +69,12 @@ class HeaderFiles : public ::testing::Test {
 };
 
 // The editor tests' host: settings, the scope's configuration and the alarms changed on a thread
-// that does not hold the instance mutex are caught; inside a host's call they are not.
+// that does not hold the instance lock are caught; inside a host's call they are not.
 std::vector<std::string> gUnlockedChanges;
 
-TEST(HeadlessEditorHost, CatchesStateChangedWithoutTheInstanceMutex) {
+TEST(HeadlessEditorHost, CatchesStateChangedWithoutTheInstanceLock) {
   HeadlessEditor e;
-  InstanceMutexCheck::Install([](const char* where) { gUnlockedChanges.emplace_back(where); });
+  InstanceLockCheck::Install([](const char* where) { gUnlockedChanges.emplace_back(where); });
   KVNPhaseConfig& config = *e.plugin.GetServiceList().GetPhaseService().GetPhaseConfig();
   const std::string text = e.plugin.LiveSettingsText();
   const auto caught = [](const char* where) {

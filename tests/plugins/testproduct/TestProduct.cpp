@@ -266,13 +266,13 @@ TEST_HOOK void TestProductSetEditorOpen(bool open) { gEditorOpen.store(open); }
 TEST_HOOK void TestProductIdle(AEffect* effect) {
   static_cast<PluginCore*>(Adapter(effect)->GetCore())->DispatchParameterChanges();
 }
-TEST_HOOK bool TestProductLockMutex(AEffect* effect, bool tryOnly) {
+TEST_HOOK bool TestProductLock(AEffect* effect, bool tryOnly) {
   InstanceLock& lock = Adapter(effect)->GetInstanceLock();
   if (tryOnly) return lock.TryLock();
   lock.Lock();
   return true;
 }
-TEST_HOOK void TestProductUnlockMutex(AEffect* effect) { Adapter(effect)->GetInstanceLock().Unlock(); }
+TEST_HOOK void TestProductUnlock(AEffect* effect) { Adapter(effect)->GetInstanceLock().Unlock(); }
 TEST_HOOK int TestProductPendingProgram(AEffect* effect) {
   return Adapter(effect)->GetInstanceLock().PendingProgram();
 }

@@ -1,5 +1,5 @@
 // Gestures of the controls through the real editor: the VST editor on the headless platform,
-// whose instance mutex a drag holds.
+// whose instance lock a drag holds.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,7 +43,7 @@ class ControlsInEditor : public ::testing::Test {
   PixMapSlider* slider = nullptr;
 };
 
-TEST_F(ControlsInEditor, ADragMovesTheSliderUnderTheMutexUntilTheRelease) {
+TEST_F(ControlsInEditor, ADragMovesTheSliderUnderTheLockUntilTheRelease) {
   MessageLog log(services.GetMessagingServer(), slider->GetControlMsgClass());
   window->Press(10 + 30, 15);  // on the track: the thumb's left edge to 27
   editor->idle();
@@ -59,7 +59,7 @@ TEST_F(ControlsInEditor, ADragMovesTheSliderUnderTheMutexUntilTheRelease) {
   EXPECT_EQ(log.entries.back(), (MessageLog::Entry{GenericControl::kReleased, 40}));
 }
 
-TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheMutex) {
+TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheLock) {
   MessageLog log(services.GetMessagingServer(), slider->GetControlMsgClass());
   window->Press(10 + 30, 15);
   editor->idle();
@@ -72,13 +72,13 @@ TEST_F(ControlsInEditor, AControlDisabledMidDragGivesUpTheCaptureAndTheMutex) {
   window->Move(10 + 50, 15);  // no longer the slider's drag
   editor->idle();
   EXPECT_EQ(slider->GetValue(), 27);
-  // The next idle ends the drag: the mutex is free before the button comes up.
+  // The next idle ends the drag: the lock is free before the button comes up.
   EXPECT_FALSE(host.lock.IsLocked());
-  EXPECT_FALSE(editor->DragHoldsMutex());
+  EXPECT_FALSE(editor->DragHoldsLock());
   window->Release(10 + 50, 15);
   editor->idle();
   EXPECT_FALSE(host.lock.IsLocked());
-  EXPECT_FALSE(editor->DragHoldsMutex());
+  EXPECT_FALSE(editor->DragHoldsLock());
   // The editor takes presses again.
   slider->SetEnabled(true);
   window->Press(10 + 5, 15);

@@ -217,13 +217,13 @@ TEST(EditorEntryFailure, ACloseDuringADragWhoseReleaseFailsStillClosesAndEndsThe
     e.frame->Arm(Hook::kRelease, oom);
     e.window->Press(20, 20);
     e.editor->idle();
-    ASSERT_TRUE(e.editor->DragHoldsMutex());
+    ASSERT_TRUE(e.editor->DragHoldsLock());
     StderrCapture capture;
     e.editor->close();
     EXPECT_EQ(capture.Text(), MessageBoxText(Texts{"Cannot destroy editor window.", kNoMemory}));
     EXPECT_FALSE(e.editor->IsOpen());
     EXPECT_EQ(e.platform.Window(), nullptr);
-    EXPECT_FALSE(e.editor->DragHoldsMutex());
+    EXPECT_FALSE(e.editor->DragHoldsLock());
     EXPECT_FALSE(e.host.lock.IsLocked());
     EXPECT_TRUE(e.editor->open(reinterpret_cast<void*>(0x2A)));
   }

@@ -1,4 +1,4 @@
-// The VST editor on the headless platform: the idle's order, the mutex through a drag, presses,
+// The VST editor on the headless platform: the idle's order, the lock through a drag, presses,
 // uploads and the edit field, without a display.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -113,18 +113,18 @@ TEST_F(VSTEditorTest, OpensIntoThePointersWindowPaintsOnExposeAndUploadsOnlyChan
   EXPECT_EQ(rect->bottom, 100);
 }
 
-TEST_F(VSTEditorTest, APressThatCapturesKeepsTheMutexUntilItsRelease) {
+TEST_F(VSTEditorTest, APressThatCapturesKeepsTheLockUntilItsRelease) {
   window->Press(20, 20);
   editor->idle();
   EXPECT_TRUE(host.lock.IsLocked());
-  EXPECT_TRUE(editor->DragHoldsMutex());
+  EXPECT_TRUE(editor->DragHoldsLock());
   window->Move(300, 50);  // outside the window, still the drag's
   editor->idle();
   EXPECT_TRUE(host.lock.IsLocked());
   window->Release(300, 50);
   editor->idle();
   EXPECT_FALSE(host.lock.IsLocked());
-  EXPECT_FALSE(editor->DragHoldsMutex());
+  EXPECT_FALSE(editor->DragHoldsLock());
   EXPECT_EQ(log, (std::vector<std::string>{"c2@10,10", "c0@10,10", "c4@290,40", "c1@290,40",
                                            "c3@-1,-1"}));  // the pointer is outside it now
 
@@ -181,10 +181,10 @@ TEST_F(VSTEditorTest, AWindowDestroyedDuringADragEndsItAtTheNextIdleWithARelease
     window->Press(20, 20);
     window->Move(30, 25);
     editor->idle();
-    ASSERT_TRUE(editor->DragHoldsMutex());
+    ASSERT_TRUE(editor->DragHoldsLock());
     window->Destroy();
     editor->idle();
-    EXPECT_FALSE(editor->DragHoldsMutex());
+    EXPECT_FALSE(editor->DragHoldsLock());
     EXPECT_FALSE(host.lock.IsLocked());
     EXPECT_EQ(editor->GetMouseCaptureFrame(), nullptr);
     ASSERT_FALSE(log.empty());
@@ -198,7 +198,7 @@ TEST_F(VSTEditorTest, ACloseOnAnotherThreadWaitsForTheDragsEntryThenEndsTheDragW
   window->Press(20, 20);
   window->Move(30, 25);
   editor->idle();
-  ASSERT_TRUE(editor->DragHoldsMutex());
+  ASSERT_TRUE(editor->DragHoldsLock());
   log.clear();
   std::atomic<bool> closed{false};
   std::thread closer;
@@ -226,18 +226,18 @@ TEST_F(VSTEditorTest, IdlesOnAnyThreadCarryADragOnAfterThePressingThreadEndedAnd
     window->Press(20, 20);
     editor->idle();
   }).join();
-  ASSERT_TRUE(editor->DragHoldsMutex());
+  ASSERT_TRUE(editor->DragHoldsLock());
   const int hostIdles = host.hostIdles;
   log.clear();
   window->Move(30, 30);
   editor->idle();
   EXPECT_EQ(log, (std::vector<std::string>{"c4@20,20"}));
   EXPECT_EQ(host.hostIdles, hostIdles + 1);  // the drag's idle: timers and the host's idle only
-  EXPECT_TRUE(editor->DragHoldsMutex());
+  EXPECT_TRUE(editor->DragHoldsLock());
   window->Release(30, 30);
   std::thread([&] { editor->idle(); }).join();
   EXPECT_EQ(log.back(), "c1@20,20");
-  EXPECT_FALSE(editor->DragHoldsMutex());
+  EXPECT_FALSE(editor->DragHoldsLock());
   EXPECT_FALSE(host.lock.IsLocked());
   std::thread([&] {  // free for anyone
     EXPECT_TRUE(host.lock.TryLock());
@@ -250,14 +250,14 @@ TEST_F(VSTEditorTest, LosingTheActivationEndsADragAndRegainingItActivatesTheEdit
   EXPECT_FALSE(editor->PlatformQuery());
   window->Press(20, 20);
   editor->idle();
-  ASSERT_TRUE(editor->DragHoldsMutex());
+  ASSERT_TRUE(editor->DragHoldsLock());
   log.clear();
   editor->HandleDeactivate();
   EXPECT_FALSE(editor->IsActive());
   EXPECT_EQ(editor->GetMouseCaptureFrame(), nullptr);
   EXPECT_EQ(log, (std::vector<std::string>{"c1@0,0"}));
   editor->idle();
-  EXPECT_FALSE(editor->DragHoldsMutex());
+  EXPECT_FALSE(editor->DragHoldsLock());
   EXPECT_FALSE(host.lock.IsLocked());
   editor->HandleActivate();
   EXPECT_TRUE(editor->IsActive());
@@ -486,7 +486,7 @@ TEST_F(VSTEditorTest, AFrameDestroyedDuringItsDragLeavesNoCaptureAndItsReleaseFr
   window->Release(20, 20);
   editor->idle();
   EXPECT_FALSE(host.lock.IsLocked());
-  EXPECT_FALSE(editor->DragHoldsMutex());
+  EXPECT_FALSE(editor->DragHoldsLock());
 }
 
 TEST_F(VSTEditorTest, ShowingNoPageKeepsThePageShown) {

@@ -9,7 +9,7 @@
 #include "analyser/engine/Korvane.h"
 #include "framework/core/DefaultSettings.h"
 #include "framework/core/InstanceLock.h"
-#include "framework/services/InstanceMutexCheck.h"
+#include "framework/services/InstanceLockCheck.h"
 #include "platform/WindowEvent.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/support/StubPlatform.h"
@@ -21,7 +21,7 @@
 class DefaultSettingsPlatform : public StubPlatform {
  public:
   explicit DefaultSettingsPlatform(const InstanceLock& instanceLock) : mLock(instanceLock) {}
-  bool HoldsInstanceMutex() const override { return mLock.HeldByCaller(); }
+  bool HoldsInstanceLock() const override { return mLock.HeldByCaller(); }
   bool LoadDefaultSettings(const std::string& name, std::string& text) override {
     return ReadDefaultSettingsFile(name, text);
   }
@@ -52,12 +52,12 @@ class HostCall : InstanceLock::Scope {
 
 // The analyser's whole editor opened by the VST editor on the headless platform: clicks go
 // through the window's events and the editor's idle. While it lives, any change of the plug-in's
-// state on a thread that does not hold the instance mutex fails the test; the test's own changes
+// state on a thread that does not hold the instance lock fails the test; the test's own changes
 // go inside a HostCall, as a host's would.
 struct HeadlessEditor {
   HeadlessEditor() {
-    InstanceMutexCheck::Install([](const char* where) {
-      ADD_FAILURE() << "plug-in state changed without the instance mutex: " << where;
+    InstanceLockCheck::Install([](const char* where) {
+      ADD_FAILURE() << "plug-in state changed without the instance lock: " << where;
     });
     pluginPlatform.editorOpen = true;
     editor = std::make_unique<VSTEditor>(nullptr, host, &plugin, &plugin, platform, 399, 470);
@@ -68,7 +68,7 @@ struct HeadlessEditor {
   }
   ~HeadlessEditor() {
     editor.reset();
-    InstanceMutexCheck::Install(nullptr);
+    InstanceLockCheck::Install(nullptr);
   }
 
   void Click(std::int32_t x, std::int32_t y, std::uint32_t modifiers = 0) {

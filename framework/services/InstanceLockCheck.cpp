@@ -1,10 +1,10 @@
-#include "framework/services/InstanceMutexCheck.h"
+#include "framework/services/InstanceLockCheck.h"
 
 #include <atomic>
 
 #include "framework/services/PluginServices.h"
 
-namespace InstanceMutexCheck {
+namespace InstanceLockCheck {
 
 namespace {
 std::atomic<Handler> gHandler{nullptr};
@@ -14,7 +14,7 @@ void Install(Handler handler) { gHandler.store(handler); }
 
 void Expect(const PluginServices* services, const char* where) {
   const Handler handler = gHandler.load();
-  if (handler && services && !services->HoldsInstanceMutex()) handler(where);
+  if (handler && services && !services->HoldsInstanceLock()) handler(where);
 }
 
-}  // namespace InstanceMutexCheck
+}  // namespace InstanceLockCheck
