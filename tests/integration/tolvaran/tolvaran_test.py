@@ -759,6 +759,9 @@ class TolvaranTest(unittest.TestCase):
                     self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
                 if tray == "gone":
                     d.stop_process(d.tray)
+                # wmctrl closes only what the window manager lists: a busy one may not list it yet.
+                managing = lambda: "Caldmere" in d.run(["wmctrl", "-l"]).stdout
+                self.assertTrue(wait_for(managing, 5), "the window manager lists the window")
                 close = lambda: d.run(["wmctrl", "-c", "Caldmere"])
                 if ends:
                     said = self.finish(d, process, close)
