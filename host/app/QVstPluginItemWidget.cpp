@@ -269,4 +269,13 @@ void QVstPluginItemWidget::closeEvent(QCloseEvent* event) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) QCoreApplication::exit(0);
 }
 
+bool QVstPluginItemWidget::nativeEvent(const QByteArray& type, void* message, long* result) {
+  if (type == "xcb_generic_event_t" && on_xcb() && placement_.tells_window_state_set(message, winId())) {
+    QTimer::singleShot(0, this, [this] {
+      if (isVisible()) placement_.keep_on_top_off_task_bars(winId());
+    });
+  }
+  return QWidget::nativeEvent(type, message, result);
+}
+
 }  // namespace tolvaran

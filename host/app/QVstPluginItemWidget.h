@@ -55,6 +55,9 @@ class QVstPluginItemWidget : public QWidget {
   // The window belongs to main: a request to close it is refused while the tray's menu can quit;
   // without a tray it ends the event loop, as the menu's quit does.
   void closeEvent(QCloseEvent* event) override;
+  // A window manager still taking the window on when the requests for its states came ignored
+  // them: once it has, they are asked again.
+  bool nativeEvent(const QByteArray& type, void* message, long* result) override;
 
  private:
   void set_up_form();

@@ -266,6 +266,13 @@ bool X11Placement::tells_showing_desktop_changed(const void* event) {
   return notify->window == atoms_->root && notify->atom == atoms_->showing_desktop;
 }
 
+bool X11Placement::tells_window_state_set(const void* event, unsigned long window) {
+  const auto* notify = static_cast<const xcb_property_notify_event_t*>(event);
+  if ((notify->response_type & 0x7f) != XCB_PROPERTY_NOTIFY || !connected()) return false;
+  return notify->window == window && notify->atom == atoms_->wm_state &&
+         notify->state == XCB_PROPERTY_NEW_VALUE;
+}
+
 std::string X11Placement::window_manager_name() {
   if (!connected()) return std::string();
   // The window manager names itself on the window the root's check property names.

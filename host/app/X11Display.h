@@ -66,6 +66,10 @@ class X11Placement {
   // "show desktop" mode.
   bool tells_showing_desktop_changed(const void* event);
 
+  // Whether this xcb event tells that the window manager set the window's WM_STATE: it took the
+  // window on, minimized it or let it go.
+  bool tells_window_state_set(const void* event, unsigned long window);
+
   // The name the window manager gives itself; empty where none says.
   std::string window_manager_name();
 
