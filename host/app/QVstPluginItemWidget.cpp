@@ -180,6 +180,8 @@ void QVstPluginItemWidget::follow_tray() {
   // the native window takes the new flags as it stands, and shows them at its next map.
   overrideWindowFlags(of_type(windowFlags(), in_task_bars));
   if (QWindow* native = windowHandle()) native->setFlags(windowFlags());
+  // Some task lists only look at windows as they are mapped; one minimized or hidden, which the tray
+  // may no longer bring back, is shown too.
   if (isVisible()) show_anew();
 }
 

@@ -66,7 +66,8 @@ class QVstPluginItemWidget : public QWidget {
   void follow_desktop();
   // Shows the window, in task bars and pagers or not, in its place and on top, without activating it.
   void show_on_top();
-  // Lists the window in task bars and pagers while no tray is there, and takes it out once one is.
+  // Lists the window in task bars and pagers while no tray is there, and takes it out once one is,
+  // showing it anew.
   void follow_tray();
   // A window that is shown but not mapped, minimized or hidden by the window manager, is shown anew;
   // a mapped one is asked on top again.

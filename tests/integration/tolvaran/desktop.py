@@ -456,6 +456,11 @@ class Desktop:
         said = self.run(["xprop", "-id", hex(window_id), "-notype", "_NET_WM_STATE"]).stdout
         return re.findall(r"_NET_WM_STATE_\w+", said)
 
+    def window_types(self, window_id):
+        """The atoms of the window's _NET_WM_WINDOW_TYPE."""
+        said = self.run(["xprop", "-id", hex(window_id), "-notype", "_NET_WM_WINDOW_TYPE"]).stdout
+        return re.findall(r"_NET_WM_WINDOW_TYPE_\w+", said)
+
     def client_list(self):
         """_NET_CLIENT_LIST: the windows the window manager manages."""
         said = self.run(["xprop", "-root", "-notype", "_NET_CLIENT_LIST"]).stdout

@@ -777,7 +777,8 @@ class TolvaranTest(unittest.TestCase):
         """Under openbox with tint2's task bar but no tray: the window manager manages the window
         with no skip states, tint2 shows its task button, and it stays frameless at its corner and
         on top. A tray that comes later takes it off task bars and pagers; once the tray has gone,
-        it is listed again and the task button's close ends the program with 0."""
+        the window, minimized then, is shown and listed again, and its task button's close ends the
+        program with 0."""
         d = self.desktop(tray=False)
         d.start_wm("openbox")
         d.start_tint2(tray=False)
@@ -792,6 +793,9 @@ class TolvaranTest(unittest.TestCase):
                             "%s: states %s" % (case, d.states(window_id)))
             self.assertTrue(wait_for(lambda: d.viewable(window_id), 5), "%s: shown" % case)
             self.assertIn(window_id, d.client_list(), case)
+            # Some task lists and overviews leave out every tool window.
+            self.assertEqual("_NET_WM_WINDOW_TYPE_UTILITY" in d.window_types(window_id), not listed,
+                             "%s: types %s" % (case, d.window_types(window_id)))
             self.assertIn("_NET_WM_STATE_ABOVE", d.states(window_id), "%s: kept on top" % case)
             self.wait_placed(d, self.at("left", 0, TINT2_HEIGHT, 1920), case)
             self.assertTrue(wait_for(lambda: d.task_buttons("%s-%s.png" % (shots, case)) == int(listed), 5),
@@ -801,6 +805,9 @@ class TolvaranTest(unittest.TestCase):
         d.tray = d.start_trayer()
         self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
         check("tray-later", False)
+        # Minimized when the tray goes, which was its way back: it is shown, and listed.
+        d.xdotool("windowminimize", window_id)
+        self.assertTrue(wait_for(lambda: not d.viewable(window_id), 3), "minimized")
         d.stop_process(d.tray)
         check("tray-gone", True)
         x = d.task_button_places(shots + "-close.png")[0]
