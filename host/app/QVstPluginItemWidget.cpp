@@ -61,8 +61,8 @@ bool qt_misses(const ScreenScale& scale, const QRect& device) {
   return device.isValid() && scale.to_device(scale.to_logical(device)) != device;
 }
 
-// Task bars and pagers leave out a tool window, whose type and owner a window manager reads when
-// it maps the window.
+// Some task lists and overviews leave out any tool window, which Qt also gives an owner; a window
+// manager reads both when it maps the window.
 Qt::WindowFlags of_type(Qt::WindowFlags flags, bool in_task_bars) {
   return (flags & ~Qt::WindowType_Mask) | (in_task_bars ? Qt::Window : Qt::Tool);
 }

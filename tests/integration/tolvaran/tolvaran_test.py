@@ -760,6 +760,13 @@ class TolvaranTest(unittest.TestCase):
                     self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
                 if tray == "gone":
                     d.stop_process(d.tray)
+                # The window is named before the window manager manages it, and mapped anew when a
+                # tray comes or goes; wmctrl only finds it while it is managed.
+                window_id = d.window("Caldmere")[0]
+                listed = tray in ("none", "gone")
+                self.assertTrue(wait_for(lambda: window_id in d.client_list() and
+                                         ("_NET_WM_STATE_SKIP_TASKBAR" in d.states(window_id)) != listed, 5),
+                                "managed, listed as the tray says")
                 close = lambda: d.run(["wmctrl", "-c", "Caldmere"])
                 if ends:
                     said = self.finish(d, process, close)
