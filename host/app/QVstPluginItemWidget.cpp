@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStyleOption>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace tolvaran {
 
@@ -44,6 +45,8 @@ class EditorLayout : public QHBoxLayout {
 namespace {
 
 constexpr int kIdleMilliseconds = 50;
+// How soon a tray that comes or goes changes where the window is listed.
+constexpr int kTrayCheckMilliseconds = 500;
 constexpr int kEditorOpenIndex = 10;
 constexpr intptr_t kEditorOpenValue = 20;
 
@@ -58,13 +61,21 @@ bool qt_misses(const ScreenScale& scale, const QRect& device) {
   return device.isValid() && scale.to_device(scale.to_logical(device)) != device;
 }
 
+// Some task lists and overviews leave out any tool window, which Qt also gives an owner; a window
+// manager reads both when it maps the window.
+Qt::WindowFlags of_type(Qt::WindowFlags flags, bool in_task_bars) {
+  return (flags & ~Qt::WindowType_Mask) | (in_task_bars ? Qt::Window : Qt::Tool);
+}
+
 }  // namespace
 
 QVstPluginItemWidget::QVstPluginItemWidget(TvMultimeterPlugin* plugin) : QWidget(nullptr), plugin_(plugin) {
   // It never takes the keyboard: a window manager that focuses what stays shown (xfwm4 on
   // show desktop) would take it from the user's program.
-  setWindowFlags((windowFlags() & ~Qt::WindowMinimizeButtonHint) | Qt::FramelessWindowHint |
-                 Qt::WindowStaysOnTopHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+  in_task_bars_ = !QSystemTrayIcon::isSystemTrayAvailable();
+  setWindowFlags(of_type((windowFlags() & ~Qt::WindowMinimizeButtonHint) | Qt::FramelessWindowHint |
+                             Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus,
+                         in_task_bars_));
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowOpacity(0.5);
   set_up_form();
@@ -72,6 +83,9 @@ QVstPluginItemWidget::QVstPluginItemWidget(TvMultimeterPlugin* plugin) : QWidget
   idle_timer_ = new QTimer(this);
   connect(idle_timer_, &QTimer::timeout, this, &QVstPluginItemWidget::update_plugin_ui_ontime);
   idle_timer_->start(kIdleMilliseconds);
+  auto* tray_check = new QTimer(this);
+  connect(tray_check, &QTimer::timeout, this, &QVstPluginItemWidget::follow_tray);
+  tray_check->start(kTrayCheckMilliseconds);
   connect(TvDataBus::instance(), &TvDataBus::move_to_left_signal, this, &QVstPluginItemWidget::move_to_left);
   connect(TvDataBus::instance(), &TvDataBus::move_to_right_signal, this,
           &QVstPluginItemWidget::move_to_right);
@@ -146,23 +160,36 @@ void QVstPluginItemWidget::follow_desktop() {
 
 void QVstPluginItemWidget::show_on_top() {
   const bool x11 = on_xcb();
-  if (x11) placement_.keep_on_top_off_task_bars(winId());
+  if (x11) placement_.keep_on_top(winId(), in_task_bars_);
   // Qt maps a window it takes out of the minimized state, hidden or not: the states it is to carry
   // are written first, and show() finds it mapping already.
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   // A window manager may drop the state the window carried when it manages the window anew.
-  if (x11) placement_.keep_on_top_off_task_bars(winId());
+  if (x11) placement_.keep_on_top(winId(), in_task_bars_);
   // Only now is there a native window without a plug-in, and showing may have moved it.
   place_exactly();
   raise_to_top();
+}
+
+void QVstPluginItemWidget::follow_tray() {
+  const bool in_task_bars = !QSystemTrayIcon::isSystemTrayAvailable();
+  if (in_task_bars == in_task_bars_) return;
+  in_task_bars_ = in_task_bars;
+  // Qt changes a widget's window type by recreating its native windows, the editor's among them;
+  // the native window takes the new flags as it stands, and shows them at its next map.
+  overrideWindowFlags(of_type(windowFlags(), in_task_bars));
+  if (QWindow* native = windowHandle()) native->setFlags(windowFlags());
+  // Some task lists only look at windows as they are mapped; one minimized or hidden, which the tray
+  // may no longer bring back, is shown too.
+  if (isVisible()) show_anew();
 }
 
 void QVstPluginItemWidget::bring_back() {
   if (!isVisible() || !on_xcb()) return;
   if (placement_.viewable(winId())) {
     // Whatever took the window's place on top, a corner entry gives it back.
-    placement_.keep_on_top_off_task_bars(winId());
+    placement_.keep_on_top(winId(), in_task_bars_);
     return;
   }
   // While the window manager shows the desktop, some keep every window hidden, even a new one, and
@@ -272,7 +299,7 @@ void QVstPluginItemWidget::closeEvent(QCloseEvent* event) {
 bool QVstPluginItemWidget::nativeEvent(const QByteArray& type, void* message, long* result) {
   if (type == "xcb_generic_event_t" && on_xcb() && placement_.tells_window_state_set(message, winId())) {
     QTimer::singleShot(0, this, [this] {
-      if (isVisible()) placement_.keep_on_top_off_task_bars(winId());
+      if (isVisible()) placement_.keep_on_top(winId(), in_task_bars_);
     });
   }
   return QWidget::nativeEvent(type, message, result);

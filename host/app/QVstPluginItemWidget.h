@@ -24,8 +24,9 @@ class EditorLayout;
 // draws in device pixels, so the window is sized and parked in device pixels whatever the
 // desktop's scale. The window lies wholly inside the primary monitor's work area, so no window
 // manager moves it and no panel covers it; it follows every change of that area, of the panels and
-// of the monitors. A tool window: no task bar or pager lists it, so the corner entries are the way
-// back when it was minimized or hidden.
+// of the monitors. With a tray it is a tool window that no task bar or pager lists, and the corner
+// entries are the way back when it was minimized or hidden; without one it is listed, which is
+// then the way to reach it and to close it.
 class QVstPluginItemWidget : public QWidget {
   Q_OBJECT
 
@@ -66,8 +67,11 @@ class QVstPluginItemWidget : public QWidget {
   // Sizes the window to the editor's crop and parks it at the corner of the primary screen.
   void park(Corner corner);
   void follow_desktop();
-  // Shows the window, off task bars and pagers, in its place and on top, without activating it.
+  // Shows the window, in task bars and pagers or not, in its place and on top, without activating it.
   void show_on_top();
+  // Lists the window in task bars and pagers while no tray is there, and takes it out once one is,
+  // showing it anew.
+  void follow_tray();
   // A window that is shown but not mapped, minimized or hidden by the window manager, is shown anew;
   // a mapped one is asked on top again.
   void bring_back();
@@ -88,6 +92,7 @@ class QVstPluginItemWidget : public QWidget {
   // margin (no editor).
   QRect display_geometry_{};
   Corner corner_ = Corner::kTopLeft;
+  bool in_task_bars_ = false;
   X11Placement placement_{};
   std::unique_ptr<X11ShowingDesktop> showing_desktop_{};
 };

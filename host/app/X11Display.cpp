@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace tolvaran {
@@ -225,18 +226,24 @@ void X11Placement::hand_on_waiting_changes() {
     });
 }
 
-void X11Placement::keep_on_top_off_task_bars(unsigned long window) {
+void X11Placement::keep_on_top(unsigned long window, bool in_task_bars) {
   if (!connected()) return;
   const auto id = static_cast<xcb_window_t>(window);
-  // Qt's stay-on-top hint asks for the last two.
-  const xcb_atom_t wanted[] = {atoms_->skip_taskbar, atoms_->skip_pager, atoms_->above, atoms_->stays_on_top};
+  // Qt's stay-on-top hint asks for the first two.
+  const xcb_atom_t on_top[] = {atoms_->above, atoms_->stays_on_top};
+  const xcb_atom_t off_task_bars[] = {atoms_->skip_taskbar, atoms_->skip_pager};
   // The property belongs to the window manager while it manages the window (WM_STATE set, not
   // withdrawn); before that it counts at the next map.
   const std::vector<uint32_t> managed = values32(connection_, id, atoms_->wm_state);
   if (managed.empty() || managed[0] == 0) {
-    std::vector<uint32_t> states = values32(connection_, id, atoms_->state);
-    for (const xcb_atom_t state : wanted)
-      if (std::find(states.begin(), states.end(), state) == states.end()) states.push_back(state);
+    // Other states stay; the task-bar pair is there or not as asked.
+    std::vector<uint32_t> states;
+    for (const uint32_t state : values32(connection_, id, atoms_->state))
+      if (std::find(std::begin(on_top), std::end(on_top), state) == std::end(on_top) &&
+          std::find(std::begin(off_task_bars), std::end(off_task_bars), state) == std::end(off_task_bars))
+        states.push_back(state);
+    states.insert(states.end(), std::begin(on_top), std::end(on_top));
+    if (!in_task_bars) states.insert(states.end(), std::begin(off_task_bars), std::end(off_task_bars));
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, atoms_->state, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
   }
@@ -244,9 +251,9 @@ void X11Placement::keep_on_top_off_task_bars(unsigned long window) {
   // for the next map; once it manages the window it takes changes only as requests, and ignores
   // requests for a window it does not manage yet: Qt's map goes to the server first.
   QGuiApplication::sync();
-  // add, two states, from an application
-  ask_window_manager(id, atoms_->state, {1, wanted[0], wanted[1], 1});
-  ask_window_manager(id, atoms_->state, {1, wanted[2], wanted[3], 1});
+  // remove or add, two states, from an application
+  ask_window_manager(id, atoms_->state, {in_task_bars ? 0u : 1u, off_task_bars[0], off_task_bars[1], 1});
+  ask_window_manager(id, atoms_->state, {1, on_top[0], on_top[1], 1});
 }
 
 bool X11Placement::showing_desktop() {

@@ -1,7 +1,7 @@
 // What Tolvaran asks of the X server itself, beside Qt: whether the display is there at all, a
 // window's geometry in device pixels where Qt's device-independent pixels cannot name it, the
 // space the panels leave on a monitor in device pixels, which Qt rounds at a fractional scale and
-// does not give per monitor, and a tool window's place above other windows and outside task bars and pagers.
+// does not give per monitor, and a window's place above other windows and in or outside task bars and pagers.
 #pragma once
 
 #include <QRect>
@@ -50,11 +50,11 @@ class X11Placement {
   // then reads as they come.
   void watch(std::function<void()> changed);
 
-  // Asks for a top-level window that stays above others and has no task-bar or pager entries: on
-  // the window itself while it is unmapped, so that its next map carries it, and of the window
-  // manager once it manages the window, which also restores what a window manager dropped when
-  // the window was withdrawn or mapped anew.
-  void keep_on_top_off_task_bars(unsigned long window);
+  // Asks for a top-level window that stays above others, with task-bar and pager entries or
+  // without: on the window itself while it is unmapped, so that its next map carries it, and of
+  // the window manager once it manages the window, which also restores what a window manager
+  // dropped when the window was withdrawn or mapped anew.
+  void keep_on_top(unsigned long window, bool in_task_bars);
 
   // Whether the window manager shows the desktop ("show desktop" mode); false without a connection.
   bool showing_desktop();

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
   tray.show();
   // Qt docks the icon in a tray that comes later; until then the window is all there is.
   if (!QSystemTrayIcon::isSystemTrayAvailable())
-    std::fprintf(stderr, "Tolvaran: no system tray here; close its window to quit (wmctrl -c Caldmere).\n");
+    std::fprintf(stderr,
+                 "Tolvaran: no system tray here; to quit, close its window from the task list or overview "
+                 "(or wmctrl -c Caldmere).\n");
   tvhttpclient web_client;
   HostEngine& engine = HostEngine::instance();
   TvSpeakerLoopback loopback;

@@ -64,7 +64,7 @@ rounded = 0
 border_width = 0
 background_color = #c000c0 100
 border_color = #c000c0 100
-panel_items = TS
+panel_items = %(items)s
 panel_size = 100%% %(height)d
 panel_margin = 0 0
 panel_padding = 0 0 0
@@ -75,6 +75,7 @@ panel_monitor = all
 strut_policy = follow_size
 panel_dock = 0
 wm_menu = 0
+mouse_right = close
 autohide = 0
 taskbar_mode = single_desktop
 taskbar_padding = 0 0 4
@@ -335,16 +336,19 @@ class Desktop:
         if not wait_for(lambda: (self.work_area() or (0, 1))[1] == 0, 10):
             raise RuntimeError("the work area did not grow back")
 
-    def start_tint2(self, panels=1, edge="top"):
+    def start_tint2(self, panels=1, edge="top", tray=True):
         """tint2 with a private configuration: a 30 px panel at the top (or left) edge of each
-        monitor with a task bar whose buttons have TASK_COLOUR as background, and a tray on the
-        primary monitor; waits until all panels say what they reserve."""
+        monitor with a task bar whose buttons have TASK_COLOUR as background and close their window
+        on a right click, and a tray on the primary monitor unless tray is false; waits until all
+        panels say what they reserve."""
         config = os.path.join(self.root, "tint2rc")
         position = "top center horizontal" if edge == "top" else "center left vertical"
         with open(config, "w") as f:
-            f.write(TINT2_CONFIG % {"height": TINT2_HEIGHT, "icon": TINT2_ICON_SIZE, "position": position})
+            f.write(TINT2_CONFIG % {"height": TINT2_HEIGHT, "icon": TINT2_ICON_SIZE, "position": position,
+                                    "items": "TS" if tray else "T"})
         panel = self.spawn(["tint2", "-c", config])
-        self.tray_icon_height = TINT2_ICON_SIZE
+        if tray:
+            self.tray_icon_height = TINT2_ICON_SIZE
         if not wait_for(lambda: len(self.struts("tint2")) == panels, 10):
             raise RuntimeError("tint2 did not reserve its strips")
         return panel
@@ -364,15 +368,20 @@ class Desktop:
         return found
 
     def task_buttons(self, path, row=1):
-        """How many task buttons the task bars show: runs of TASK_COLOUR along a row of the panels
-        (the buttons' text starts below it), in a screenshot kept at path."""
+        """How many task buttons the task bars show, in a screenshot kept at path."""
+        return len(self.task_button_places(path, row))
+
+    def task_button_places(self, path, row=1):
+        """The left edge of each task button: where a run of TASK_COLOUR starts along a row of the
+        panels (the buttons' text starts below it), in a screenshot kept at path."""
         picture = self.screenshot(path)
-        runs, inside = 0, False
+        starts, inside = [], False
         for x in range(picture.width):
             here = picture.pixel(x, row) == TASK_COLOUR
-            runs += here and not inside
+            if here and not inside:
+                starts.append(x)
             inside = here
-        return runs
+        return starts
 
     def lone_editor_picture(self, program, plugin, crop, path, settle=3.0):
         """The plug-in's editor drawn on its own at (0, 0) over silence, after settle seconds, cut
@@ -446,6 +455,16 @@ class Desktop:
         """The atoms of the window's _NET_WM_STATE."""
         said = self.run(["xprop", "-id", hex(window_id), "-notype", "_NET_WM_STATE"]).stdout
         return re.findall(r"_NET_WM_STATE_\w+", said)
+
+    def window_types(self, window_id):
+        """The atoms of the window's _NET_WM_WINDOW_TYPE."""
+        said = self.run(["xprop", "-id", hex(window_id), "-notype", "_NET_WM_WINDOW_TYPE"]).stdout
+        return re.findall(r"_NET_WM_WINDOW_TYPE_\w+", said)
+
+    def client_list(self):
+        """_NET_CLIENT_LIST: the windows the window manager manages."""
+        said = self.run(["xprop", "-root", "-notype", "_NET_CLIENT_LIST"]).stdout
+        return [int(v, 16) for v in re.findall(r"0x[0-9a-f]+", said)]
 
     def stacking(self):
         """_NET_CLIENT_LIST_STACKING: the managed windows from the bottom up."""

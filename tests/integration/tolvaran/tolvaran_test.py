@@ -42,6 +42,8 @@ CROP = (8, 111, 204, 197)
 PANEL_HEIGHT = 28
 # How many entries up from the tray menu's end each corner is.
 LEFT, RIGHT = 3, 2
+NO_TRAY = "Tolvaran: no system tray here; to quit, close its window from the task list or overview " \
+          "(or wmctrl -c Caldmere)."
 
 
 class RequestCounter:
@@ -746,7 +748,6 @@ class TolvaranTest(unittest.TestCase):
         manager ends the program with 0. A tray that comes later gets the icon, and closing is then
         refused as with a tray from the start, where the menu quits; once the tray has gone,
         closing ends the program again."""
-        no_tray = "Tolvaran: no system tray here; close its window to quit (wmctrl -c Caldmere)."
         for tray, said_at_start, ends in (("none", True, True), ("later", True, False),
                                           ("from the start", False, False), ("gone", False, True)):
             with self.subTest(tray=tray):
@@ -759,9 +760,13 @@ class TolvaranTest(unittest.TestCase):
                     self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
                 if tray == "gone":
                     d.stop_process(d.tray)
-                # wmctrl closes only what the window manager lists: a busy one may not list it yet.
-                managing = lambda: "Caldmere" in d.run(["wmctrl", "-l"]).stdout
-                self.assertTrue(wait_for(managing, 5), "the window manager lists the window")
+                # The window is named before the window manager manages it, and mapped anew when a
+                # tray comes or goes; wmctrl only finds it while it is managed.
+                window_id = d.window("Caldmere")[0]
+                listed = tray in ("none", "gone")
+                self.assertTrue(wait_for(lambda: window_id in d.client_list() and
+                                         ("_NET_WM_STATE_SKIP_TASKBAR" in d.states(window_id)) != listed, 5),
+                                "managed, listed as the tray says")
                 close = lambda: d.run(["wmctrl", "-c", "Caldmere"])
                 if ends:
                     said = self.finish(d, process, close)
@@ -772,8 +777,49 @@ class TolvaranTest(unittest.TestCase):
                     self.assertTrue(d.viewable(d.window("Caldmere")[0]))
                     said = self.finish(d, process, lambda: self.choose(d, 1))
                 lines = [line for line in said.splitlines() if line.startswith("Tolvaran:")]
-                self.assertEqual(lines, [no_tray] if said_at_start else [])
+                self.assertEqual(lines, [NO_TRAY] if said_at_start else [])
                 d.close()
+
+    def test_without_a_tray_a_task_list_lists_the_window_and_closes_it(self):
+        """Under openbox with tint2's task bar but no tray: the window manager manages the window
+        with no skip states, tint2 shows its task button, and it stays frameless at its corner and
+        on top. A tray that comes later takes it off task bars and pagers; once the tray has gone,
+        the window, minimized then, is shown and listed again, and its task button's close ends the
+        program with 0."""
+        d = self.desktop(tray=False)
+        d.start_wm("openbox")
+        d.start_tint2(tray=False)
+        process = self.start(d)
+        window_id = d.window("Caldmere")[0]
+        shots = os.path.join(OPTIONS.artefacts, "tolvaran-no-tray")
+        os.makedirs(OPTIONS.artefacts, exist_ok=True)
+        skips = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
+
+        def check(case, listed):
+            self.assertTrue(wait_for(lambda: (skips & set(d.states(window_id))) == (set() if listed else skips), 5),
+                            "%s: states %s" % (case, d.states(window_id)))
+            self.assertTrue(wait_for(lambda: d.viewable(window_id), 5), "%s: shown" % case)
+            self.assertIn(window_id, d.client_list(), case)
+            # Some task lists and overviews leave out every tool window.
+            self.assertEqual("_NET_WM_WINDOW_TYPE_UTILITY" in d.window_types(window_id), not listed,
+                             "%s: types %s" % (case, d.window_types(window_id)))
+            self.assertIn("_NET_WM_STATE_ABOVE", d.states(window_id), "%s: kept on top" % case)
+            self.wait_placed(d, self.at("left", 0, TINT2_HEIGHT, 1920), case)
+            self.assertTrue(wait_for(lambda: d.task_buttons("%s-%s.png" % (shots, case)) == int(listed), 5),
+                            "%s: %d task buttons" % (case, int(listed)))
+
+        check("at-start", True)
+        d.tray = d.start_trayer()
+        self.assertEqual(len(wait_for(d.tray_icons, 10)), 1, "the icon docks")
+        check("tray-later", False)
+        # Minimized when the tray goes, which was its way back: it is shown, and listed.
+        d.xdotool("windowminimize", window_id)
+        self.assertTrue(wait_for(lambda: not d.viewable(window_id), 3), "minimized")
+        d.stop_process(d.tray)
+        check("tray-gone", True)
+        x = d.task_button_places(shots + "-close.png")[0]
+        said = self.finish(d, process, lambda: d.xdotool("mousemove", x + 20, TINT2_HEIGHT // 2, "click", 3))
+        self.assertEqual([line for line in said.splitlines() if line.startswith("Tolvaran:")], [NO_TRAY])
 
     def scripts_run_tree(self, d):
         """scripts/run and scripts/build copied into a tree beside a setup, a cmake on PATH and a
