@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 #include <memory>
 
@@ -43,7 +44,9 @@ TEST(PluginWindow, FlagsAndOpacityAreSetBeforeAnyNativeWindowAndTheEditorsParent
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    // The offscreen platform has no tray: the window is one that task lists show, not a tool window.
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
     EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
     EXPECT_NEAR(window.windowOpacity(), 0.5, 1.0 / 255);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Caldmere"));
