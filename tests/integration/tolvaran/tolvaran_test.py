@@ -293,7 +293,8 @@ class TolvaranTest(unittest.TestCase):
             since = time.monotonic_ns()
             tone = sound_servers.play_into(d, sink, 3.0, left=0.5, right=0.0)
             self.addCleanup(tone.kill)
-            wait_for(lambda: any(b["energy"][0] > 1 for b in self.blocks(d) if b["time_ns"] > since), 2.0)
+            # Until a block carries the whole tone: the first one heard may hold only its start.
+            wait_for(lambda: any(b["energy"][0] > 0.1 * 480 for b in self.blocks(d) if b["time_ns"] > since), 2.0)
             tone.kill()
             tone.wait()
             time.sleep(0.5)  # what was still queued has been played and recorded
