@@ -575,8 +575,10 @@ class TolvaranTest(unittest.TestCase):
             self.assertNotEqual(d.focus(), window_id, "%s: the window takes no focus" % case)
             # The task bars list the current workspace's windows: the other program's, or none.
             others = 0 if "another workspace" in hiding else 1
-            self.assertEqual(d.task_buttons("%s-%s-%s.png" % (shots, hiding.replace(" ", "-").replace(",", ""), corner)),
-                             others, "%s: still no task button" % case)
+            shot = "%s-%s-%s.png" % (shots, hiding.replace(" ", "-").replace(",", ""), corner)
+            # The panel redraws its task bar a moment after a workspace switch or a window it meets anew.
+            wait_for(lambda: d.task_buttons(shot) == others, 3, step=0.2)
+            self.assertEqual(d.task_buttons(shot), others, "%s: still no task button" % case)
             d.xdotool("windowactivate", "--sync", other_id)
             time.sleep(0.5)  # ten raises
             states = d.states(window_id)
